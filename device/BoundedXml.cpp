@@ -1,0 +1,98 @@
+#include "device/BoundedXml.h"
+
+#include <string_view>
+
+namespace BoundedXml
+{
+namespace
+{
+// Skips past `terminator` from `pos`; npos when it never comes.
+size_t skipPast(std::string_view text, size_t pos, std::string_view terminator)
+{
+    const auto end = text.find(terminator, pos);
+    return end == std::string_view::npos ? end : end + terminator.size();
+}
+
+// End of a tag starting at `pos` ('<'), honouring quoted attribute values; npos if unterminated.
+size_t endOfTag(std::string_view text, size_t pos)
+{
+    char quote = 0;
+    for (auto i = pos + 1; i < text.size(); ++i)
+    {
+        const auto c = text[i];
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// Counts elements and their nesting the way a recursive parser would descend into them.
+bool withinLimits(std::string_view text)
+{
+    int depth = 0;
+    int elements = 0;
+    size_t pos = 0;
+
+    while ((pos = text.find('<', pos)) != std::string_view::npos)
+    {
+        const auto rest = text.substr(pos);
+        if (rest.rfind("<!--", 0) == 0)
+            pos = skipPast(text, pos + 4, "-->");
+        else if (rest.rfind("<![CDATA[", 0) == 0)
+            pos = skipPast(text, pos + 9, "]]>");
+        else if (rest.rfind("<?", 0) == 0)
+            pos = skipPast(text, pos + 2, "?>");
+        else
+        {
+            const auto end = endOfTag(text, pos);
+            if (end == std::string_view::npos)
+                return true; // unterminated: the parser refuses it without descending further
+            const bool closing = rest.size() > 1 && rest[1] == '/';
+            const bool declaration = rest.size() > 1 && rest[1] == '!';
+            const bool selfClosing = text[end - 1] == '/';
+
+            if (closing)
+                depth = std::max(0, depth - 1);
+            else if (!declaration)
+            {
+                if (++elements > maxElements)
+                    return false;
+                if (!selfClosing && ++depth > maxDepth)
+                    return false;
+            }
+            pos = end + 1;
+        }
+
+        if (pos == std::string_view::npos)
+            return true;
+    }
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    if (static_cast<juce::int64>(utf8.size()) > maxBytes || !withinLimits(utf8))
+        return nullptr;
+    return juce::XmlDocument::parse(text);
+}
+
+std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
+{
+    if (!file.existsAsFile() || file.getSize() > maxBytes)
+        return nullptr;
+
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data))
+        return nullptr;
+    return parse(juce::String::createStringFromData(data.getData(), static_cast<int>(data.getSize())));
+}
+} // namespace BoundedXml

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// XML parsing for text that comes from outside (mapping files, the settings value). JUCE's parser
+// recurses once per nesting level and overflows the stack on deeply nested input, so the text is
+// checked for size, element count and nesting depth before it is parsed.
+namespace BoundedXml
+{
+constexpr juce::int64 maxBytes = 1 << 20;
+constexpr int maxDepth = 16;
+constexpr int maxElements = 4096;
+
+// Null when the text is too large, too deep, has too many elements or is not well-formed XML.
+std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
+
+// The same for a file; null also when it is missing or unreadable.
+std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file);
+} // namespace BoundedXml

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "device/MidiPorts.h"
+
+#include <array>
+#include <cstdint>
+
+// The mapping dump: the start message, one note-on per device-record byte (high nibble as note,
+// low nibble as velocity, channel 16) with a 2 ms pause after each, and the end message.
+namespace MappingDump
+{
+constexpr int numDataMessages = 37;
+constexpr int pauseMs = 2;
+
+// The record bytes in the order they are sent.
+std::array<std::uint8_t, numDataMessages> recordBytes();
+
+juce::MidiMessage makeData(std::uint8_t byte);
+
+// Sends the whole dump synchronously; it blocks the calling thread for about 74 ms.
+void send(MidiOut& out, int pid, int mode);
+} // namespace MappingDump

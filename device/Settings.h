@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The settings file "Mirn.conf" in "VorlaAudio/Mirn": the maps of all modes, the current mode and
+// the product id, in JUCE's compressed binary properties format. Written when this is destroyed.
+class Settings
+{
+public:
+    Settings();
+    ~Settings();
+
+    // The all-users file when it can be written, else the per-user one.
+    juce::PropertiesFile* getCommonSettings();
+
+    static juce::PropertiesFile::Options storageParameters();
+
+    // Puts the settings folder under `root` instead of the system's folders; an empty File goes
+    // back to the real location. Only tests and the simulator build use this.
+    static void setRootFolderForTesting(const juce::File& root);
+
+private:
+    juce::ApplicationProperties properties;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "device/MidiPorts.h"
+
+#include <functional>
+#include <map>
+
+// In-process MIDI ports for tests and the simulator build. A device side registers ports under a
+// name: what the program sends on an output port reaches the port's receiver at once, on the
+// sending thread; what the device side sends to an input port reaches the program's open input on
+// a delivery thread of its own, as the operating system's ports do.
+class VirtualMidiPorts final : public MidiPorts
+{
+public:
+    using Receiver = std::function<void(const juce::MidiMessage&)>;
+
+    VirtualMidiPorts();
+    ~VirtualMidiPorts() override;
+
+    // Adds an output port that the program can open; `receiver` gets every message sent on it.
+    void addOutput(const juce::String& name, Receiver receiver);
+    // Adds an input port that the program can open.
+    void addInput(const juce::String& name);
+    // Removes every port of that name; open handles stay valid but go quiet.
+    void removePorts(const juce::String& name);
+    // Makes opening the named output fail (as when another program holds it).
+    void setOutputRefusesToOpen(const juce::String& name, bool refuses);
+
+    // Queues a message for the program's open inputs of that name.
+    void sendToInput(const juce::String& name, const juce::MidiMessage& message);
+
+    // Blocks until every queued input message has been handed to the program's callbacks.
+    bool waitUntilDelivered(int timeoutMs);
+
+    juce::StringArray outputNames() override;
+    juce::StringArray inputNames() override;
+    std::unique_ptr<MidiOut> openOutput(int index) override;
+    std::unique_ptr<MidiIn> openInput(int index, juce::MidiInputCallback& callback) override;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state;
+};

@@ -1,0 +1,31 @@
+#include "device/Settings.h"
+#include "tests/support/FreshDeviceManager.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+namespace
+{
+juce::File sessionFolder;
+}
+
+juce::File testSessionFolder()
+{
+    return sessionFolder;
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    // No test ever reads or writes a real user's settings.
+    sessionFolder = juce::File::createTempFile("tesk-tests");
+    sessionFolder.createDirectory();
+    Settings::setRootFolderForTesting(sessionFolder);
+
+    const auto result = RUN_ALL_TESTS();
+    Orbek::deleteInstance();
+    sessionFolder.deleteRecursively();
+    return result;
+}

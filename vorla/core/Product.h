@@ -1,0 +1,43 @@
+#pragma once
+
+#include "vorla/core/ProductIds.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace vorla
+{
+// One of the maker's products, by product id; 2000 means Unknown.
+class Product
+{
+public:
+    enum PID : int
+    {
+        Unknown = PID_UNKNOWN
+    };
+
+    Product() = default;
+    Product(const PID& id) : pid(static_cast<int>(id)) {}
+    Product(const int& id) : pid(id) {}
+    Product(const Product&) = default;
+    Product& operator=(const Product&) = default;
+
+    bool isUnknown() const { return pid == Unknown; }
+    bool isValid() const { return validPID(pid); }
+    juce::String getName() const { return getName(operator PID()); }
+
+    operator PID() const { return isValid() ? static_cast<PID>(pid) : Unknown; }
+    operator int() const { return pid; }
+
+    static bool validPID(int id) { return id != Unknown; }
+    static juce::String getName(PID id);
+
+    // The product whose port-name pattern first matches a MIDI port name; Unknown if none does.
+    static Product fromDeviceName(const juce::String& portName);
+
+    // Whether a firmware file's name (without extension) is accepted for the product id.
+    static bool isValidFirmwareName(int pid, const juce::String& fileNameWithoutExtension);
+
+private:
+    int pid = Unknown;
+};
+} // namespace vorla
