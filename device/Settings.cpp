@@ -1,5 +1,7 @@
 #include "device/Settings.h"
 
+#include "device/BoundedXml.h"
+
 namespace
 {
 juce::File& testRootFolder()
@@ -18,7 +20,28 @@ Settings::~Settings() = default;
 
 juce::PropertiesFile* Settings::getCommonSettings()
 {
+    if (!filesChecked)
+    {
+        auto options = storageParameters();
+        setAsideIfUnreadable(options.getDefaultFile());
+        options.commonToAllUsers = false;
+        setAsideIfUnreadable(options.getDefaultFile());
+        filesChecked = true;
+    }
     return properties.getCommonSettings(true);
+}
+
+void Settings::setAsideIfUnreadable(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return;
+
+    juce::MemoryBlock head;
+    juce::FileInputStream(file).readIntoMemoryBlock(head, 4);
+    const auto isBinary = head.getSize() == 4 && (head.toString() == "PROP" || head.toString() == "CPRP");
+
+    if (!isBinary && BoundedXml::parseFile(file) == nullptr)
+        file.moveFileTo(file.withFileExtension(".conf.unreadable"));
 }
 
 juce::PropertiesFile::Options Settings::storageParameters()

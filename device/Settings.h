@@ -20,5 +20,10 @@ public:
     static void setRootFolderForTesting(const juce::File& root);
 
 private:
+    // JUCE reads a settings file that is not in its binary format as XML, with a parser that
+    // overflows the stack on deeply nested input. Such a file is moved aside before JUCE sees it.
+    static void setAsideIfUnreadable(const juce::File& file);
+
     juce::ApplicationProperties properties;
+    bool filesChecked = false;
 };

@@ -1,0 +1,33 @@
+#include "device/BoundedXml.h"
+#include "tests/support/HostileText.h"
+
+#include <gtest/gtest.h>
+
+TEST(BoundedXml, ParsesOrdinaryDocuments)
+{
+    const auto xml =
+        BoundedXml::parse("<?xml version=\"1.0\"?><!-- note --><map a=\"x>y\"><controls><control id=\"1\"/>"
+                          "<control id='2'>text <![CDATA[<not><an><element>]]></control></controls></map>");
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getChildByName("controls")->getNumChildElements(), 2);
+}
+
+TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
+{
+    const std::pair<const char*, juce::String> refused[] = {
+        {"100,000 nested elements", HostileText::deeplyNested(100000)},
+        {"one level past the limit", HostileText::deeplyNested(BoundedXml::maxDepth)},
+        {"nesting hidden behind mismatched closing tags",
+         HostileText::deeplyNested(30000).replace("</a>", "</b>")},
+        {"too many elements",
+         "<map>" + juce::String::repeatedString("<a/>", BoundedXml::maxElements + 1) + "</map>"},
+        {"more than a megabyte", "<map>" + juce::String::repeatedString(" ", (1 << 20) + 1) + "</map>"},
+        {"not well-formed", "<map><controls></map>"},
+        {"empty", ""},
+    };
+    for (const auto& [name, text] : refused)
+        EXPECT_EQ(BoundedXml::parse(text), nullptr) << name;
+
+    EXPECT_NE(BoundedXml::parse(HostileText::deeplyNested(BoundedXml::maxDepth - 1)), nullptr)
+        << "the deepest nesting that is still accepted";
+}

@@ -1,0 +1,210 @@
+#include "model/DeviceRecord.h"
+#include "model/Tags.h"
+#include "tests/support/FreshDeviceManager.h"
+#include "tests/support/HostileText.h"
+#include "tests/support/SettingsFiles.h"
+
+namespace
+{
+juce::String defaultMapText()
+{
+    return CtMap(CtMode(2)).getState().toXmlString();
+}
+
+// The default Logic map with one attribute of one control replaced, or removed when `value` is empty.
+juce::String withAttribute(int cid, const juce::String& name, const juce::String& value)
+{
+    const auto xml = juce::parseXML(defaultMapText());
+    auto* control = xml->getChildByName("controls")->getChildByAttribute("id", juce::String(cid));
+    if (value.isEmpty())
+        control->removeAttribute(name);
+    else
+        control->setAttribute(name, value);
+    return xml->toString();
+}
+
+juce::String withoutControl(int cid)
+{
+    const auto xml = juce::parseXML(defaultMapText());
+    auto* controls = xml->getChildByName("controls");
+    controls->removeChildElement(controls->getChildByAttribute("id", juce::String(cid)), true);
+    return xml->toString();
+}
+
+struct Snapshot
+{
+    juce::String modes;
+    PianoRecord keyboard;
+    PedalRecords pedals;
+    KnobRecords knobs;
+    int pid;
+
+    static Snapshot take(Orbek& orbek)
+    {
+        return {orbek.getModes().toXmlString(), piano, suExPiMo, ud, orbek.getPID()};
+    }
+    bool operator==(const Snapshot& o) const
+    {
+        return modes == o.modes && keyboard == o.keyboard && pedals == o.pedals && knobs == o.knobs &&
+               pid == o.pid;
+    }
+};
+
+struct HostileCase
+{
+    const char* name;
+    std::function<juce::String()> text;
+};
+
+const std::vector<HostileCase>& hostileMapTexts()
+{
+    static const std::vector<HostileCase> cases = {
+        {"empty", [] { return juce::String(); }},
+        {"truncated", [] { return defaultMapText().substring(0, defaultMapText().length() / 2); }},
+        {"not XML", [] { return juce::String("chan=16 octave=+1 and so on"); }},
+        {"root is not map",
+         [] { return defaultMapText().replace("<map ", "<modes ").replace("</map>", "</modes>"); }},
+        {"root is modes with a map inside",
+         []
+         {
+             return "<modes current=\"Logic\">" + defaultMapText().fromFirstOccurrenceOf("?>", false, false) +
+                    "</modes>";
+         }},
+        {"no controls", [] { return juce::String("<map mode=\"Logic\" name=\"Logic Pro (MCP)\"/>"); }},
+        {"a control missing", [] { return withoutControl(5); }},
+        {"a control twice", [] { return withAttribute(3, "id", "2"); }},
+        {"control id 8", [] { return withAttribute(7, "id", "8"); }},
+        {"chan 0", [] { return withAttribute(4, "chan", "0"); }},
+        {"chan 17", [] { return withAttribute(1, "chan", "17"); }},
+        {"chan 99", [] { return withAttribute(6, "chan", "99"); }},
+        {"chan not a number", [] { return withAttribute(2, "chan", "abc"); }},
+        {"chan with a fraction", [] { return withAttribute(2, "chan", "1.5"); }},
+        {"value -5", [] { return withAttribute(3, "value", "-5"); }},
+        {"value 300", [] { return withAttribute(5, "value", "300"); }},
+        {"octave 200", [] { return withAttribute(1, "octave", "200"); }},
+        {"transposition 3", [] { return withAttribute(1, "transposition", "3"); }},
+        {"curve 300", [] { return withAttribute(1, "curve", "300"); }},
+        {"sustain 2", [] { return withAttribute(2, "sustain", "2"); }},
+        {"clockwise 5", [] { return withAttribute(6, "clockwise", "5"); }},
+        {"unknown type slug", [] { return withAttribute(4, "type", "sysex"); }},
+        {"huge", [] { return HostileText::huge(defaultMapText(), 2); }},
+        {"100,000 nested elements", [] { return HostileText::deeplyNested(100000); }},
+        {"nesting just past the limit", [] { return HostileText::deeplyNested(40); }},
+    };
+    return cases;
+}
+} // namespace
+
+class HostileInputTest : public FreshDeviceManager
+{
+protected:
+    juce::File write(const juce::String& text)
+    {
+        auto file = folder.getChildFile("hostile.tesk");
+        file.replaceWithText(text, false, false, "\n");
+        return file;
+    }
+};
+
+TEST_F(HostileInputTest, MappingFilesAreRefusedAndChangeNothing)
+{
+    orbek().setPID(vorla::PID_DRAVIN_4_QUIB);
+    for (const auto& c : hostileMapTexts())
+    {
+        const auto before = Snapshot::take(orbek());
+        const auto result = orbek().openFile(write(c.text()));
+        EXPECT_TRUE(result.failed()) << c.name;
+        EXPECT_EQ(result.getErrorMessage(), "Could not load mapping data") << c.name;
+        EXPECT_TRUE(Snapshot::take(orbek()) == before) << c.name << " changed the state";
+    }
+}
+
+TEST_F(HostileInputTest, BinaryNoiseAndMissingFilesAreRefused)
+{
+    const auto before = Snapshot::take(orbek());
+    for (const juce::int64 seed : {1, 2, 3})
+    {
+        const auto file = folder.getChildFile("noise.tesk");
+        file.replaceWithData(HostileText::noise(64 * 1024, seed).getData(), 64 * 1024);
+        EXPECT_EQ(orbek().openFile(file).getErrorMessage(), "Could not load mapping data") << seed;
+    }
+    EXPECT_EQ(orbek().openFile(folder.getChildFile("absent.tesk")).getErrorMessage(),
+              "Could not load mapping data");
+    EXPECT_EQ(orbek().openFile(folder).getErrorMessage(), "Could not load mapping data");
+    EXPECT_TRUE(Snapshot::take(orbek()) == before);
+}
+
+TEST_F(HostileInputTest, ReasonableVariationsAreStillAccepted)
+{
+    const std::pair<const char*, juce::String> accepted[] = {
+        {"unknown mode slug (Cubase)", defaultMapText().replace("mode=\"Logic\"", "mode=\"Sequencer\"")},
+        {"no curve attribute", withAttribute(1, "curve", {})},
+        {"no chan attribute", withAttribute(3, "chan", {})},
+        {"edge values", withAttribute(1, "octave", "16")
+                            .replace("chan=\"1\" value=\"0\" octave", "chan=\"16\" value=\"127\" octave")},
+    };
+    for (const auto& [name, text] : accepted)
+        EXPECT_TRUE(orbek().openFile(write(text)).wasOk()) << name;
+}
+
+class HostileSettingsTest : public FreshDeviceManager
+{
+protected:
+    void expectDefaultsAfterRestore(const char* name)
+    {
+        orbek().restoreSettings();
+        const auto modes = orbek().getModes();
+        EXPECT_EQ(modes.getNumChildren(), 4) << name;
+        EXPECT_EQ(modes["current"].toString(), "Nuendo") << name;
+        EXPECT_EQ(orbek().getPID(), 141) << name;
+        EXPECT_TRUE(orbek().getCurrentMap().getState().isValid()) << name;
+        restartDeviceManager();
+    }
+};
+
+TEST_F(HostileSettingsTest, HostileModesValueGivesTheDefaults)
+{
+    const auto validMap = CtMap(CtMode(3)).getState().toXmlString().fromFirstOccurrenceOf("?>", false, false);
+    restartDeviceManager();
+
+    const std::pair<const char*, juce::String> values[] = {
+        {"empty", {}},
+        {"not XML", "modes: all of them"},
+        {"truncated", "<modes current=\"Logic\"><map mode=\"Logic\""},
+        {"root is not modes", "<map current=\"Logic\">" + validMap + "</map>"},
+        {"a map with chan 99",
+         "<modes current=\"Samplitude\">" + validMap.replace("chan=\"1\"", "chan=\"99\"") + "</modes>"},
+        {"a child that is no map", "<modes current=\"Nuendo\"><junk/></modes>"},
+        {"pid 20000", "<modes current=\"Samplitude\" pid=\"20000\">" + validMap + "</modes>"},
+        {"pid -1", "<modes current=\"Samplitude\" pid=\"-1\">" + validMap + "</modes>"},
+        {"pid not a number", "<modes current=\"Samplitude\" pid=\"lots\">" + validMap + "</modes>"},
+        {"100,000 nested elements", HostileText::deeplyNested(100000, "modes")},
+        {"huge", "<modes current=\"Samplitude\">" + HostileText::huge("<controls>", 2) + "</modes>"},
+    };
+    for (const auto& [name, value] : values)
+    {
+        writeSettingsFile(value);
+        expectDefaultsAfterRestore(name);
+    }
+}
+
+TEST_F(HostileSettingsTest, DamagedSettingsFileGivesTheDefaults)
+{
+    restartDeviceManager();
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+
+    file.replaceWithData(HostileText::noise(4096, 7).getData(), 4096);
+    expectDefaultsAfterRestore("binary noise");
+
+    file.replaceWithText({});
+    expectDefaultsAfterRestore("empty file");
+
+    file.replaceWithText("CPRP");
+    expectDefaultsAfterRestore("header only");
+
+    // JUCE reads a file that is not in its binary format as XML, which must not recurse forever.
+    file.replaceWithText(HostileText::deeplyNested(100000, "PROPERTIES"));
+    expectDefaultsAfterRestore("settings file as 100,000 nested elements");
+    EXPECT_TRUE(file.withFileExtension(".conf.unreadable").existsAsFile()) << "set aside, not destroyed";
+}

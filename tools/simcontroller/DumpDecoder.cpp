@@ -37,13 +37,18 @@ bool DumpDecoder::feed(const juce::MidiMessage& message, double timeMs)
     if (!collecting)
     {
         begin(timeMs);
-        if (isStart(message))
+        if (message.isSysEx())
         {
-            const auto* d = message.getSysExData();
-            current.productId = (d[2] << 7) | d[3];
-            current.modeIndex = d[5];
+            // Taken as the start message, right or wrong.
+            if (isStart(message))
+            {
+                const auto* d = message.getSysExData();
+                current.productId = (d[2] << 7) | d[3];
+                current.modeIndex = d[5];
+            }
+            else
+                fault(DumpFault::startMessage);
             current.messages.push_back(message);
-            previousMs = -1;
             return false;
         }
         fault(DumpFault::startMessage);
