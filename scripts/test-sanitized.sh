@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON
 cmake --build build-asan --target tesk_tests
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 build-asan/tests/tesk_tests
+UBSAN_OPTIONS=print_stacktrace=1 build-asan/tests/tesk_tests

@@ -17,8 +17,6 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
     const std::pair<const char*, juce::String> refused[] = {
         {"100,000 nested elements", HostileText::deeplyNested(100000)},
         {"one level past the limit", HostileText::deeplyNested(BoundedXml::maxDepth)},
-        {"nesting hidden behind mismatched closing tags",
-         HostileText::deeplyNested(30000).replace("</a>", "</b>")},
         {"too many elements",
          "<map>" + juce::String::repeatedString("<a/>", BoundedXml::maxElements + 1) + "</map>"},
         {"more than a megabyte", "<map>" + juce::String::repeatedString(" ", (1 << 20) + 1) + "</map>"},

@@ -35,7 +35,12 @@ struct Stream
     }
 };
 
-const std::uint8_t badStart[] = {0xF0, 0x1D, 0x04, 0x01, 0x0F, 0x00, 0x03, 0x7F, 0xF7};
+const juce::MidiMessage& badStartMessage()
+{
+    static const std::uint8_t bytes[] = {0xF0, 0x1D, 0x04, 0x01, 0x0F, 0x00, 0x03, 0x7F, 0xF7};
+    static const juce::MidiMessage message(bytes, 9);
+    return message;
+}
 } // namespace
 
 TEST(DumpDecoder, WellFormedDumpDecodesCleanly)
@@ -63,12 +68,12 @@ TEST(DumpDecoder, RecordsEachWayADumpCanBeMalformed)
         {"no start message",
          [](Stream& s)
          {
-             s.messages.erase(s.messages.begin());
+             // Copied, not erased: JUCE's move assignment would leak the start message's storage.
+             s.messages = std::vector<juce::MidiMessage>(s.messages.begin() + 1, s.messages.end());
              s.times.erase(s.times.begin());
          },
          DumpFault::startMessage},
-        {"wrong start bytes", [](Stream& s) { s.messages[0] = juce::MidiMessage(badStart, 9); },
-         DumpFault::startMessage},
+        {"wrong start bytes", [](Stream& s) { s.messages[0] = badStartMessage(); }, DumpFault::startMessage},
         {"one data message missing",
          [](Stream& s)
          {

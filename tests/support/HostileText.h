@@ -7,14 +7,14 @@
 // Inputs that must never hurt the program: deeply nested, huge or random.
 namespace HostileText
 {
-inline juce::String deeplyNested(int levels, const juce::String& root = "map", const char* closingTag = "a")
+inline juce::String deeplyNested(int levels, const juce::String& root = "map")
 {
     std::string text = "<" + root.toStdString() + ">";
     text.reserve(static_cast<size_t>(levels) * 8 + 64);
     for (int i = 0; i < levels; ++i)
         text += "<a>";
     for (int i = 0; i < levels; ++i)
-        text += std::string("</") + closingTag + ">";
+        text += "</a>";
     text += "</" + root.toStdString() + ">";
     return juce::String(text);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+
 namespace
 {
 juce::File sessionFolder;
@@ -16,6 +18,10 @@ juce::File testSessionFolder()
 
 int main(int argc, char** argv)
 {
+    // Component tests need no display. Without DISPLAY, JUCE would still try ":0", where an
+    // on-screen test running alongside may have its own X server that goes away mid-run.
+    setenv("DISPLAY", ":65000", 1);
+
     testing::InitGoogleTest(&argc, argv);
     const juce::ScopedJuceInitialiser_GUI juce;
 

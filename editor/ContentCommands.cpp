@@ -1,0 +1,155 @@
+#include "app/AboutComponent.h"
+#include "device/ModelRange.h"
+#include "device/Orbek.h"
+#include "editor/ContentComponent.h"
+#include "editor/DeviceSelectComponent.h"
+#include "editor/DeviceSelectHelper.h"
+#include "vorla/core/Product.h"
+#include "vorla/firmware/FirmwareUpgrade.h"
+
+namespace
+{
+const juce::String mappingFilePattern{"*.tesk"};
+} // namespace
+
+void ContentComponent::buttonClicked(juce::Button* button)
+{
+    if (button == &connectBtn)
+        doConnect();
+    else if (button == &sendBtn)
+        doSendData();
+    else if (button == &loadBtn)
+        doLoadFile();
+    else if (button == &saveBtn)
+        doSaveFile();
+    else if (button == &upgradeBtn)
+        doFirmwareUpgrade();
+    else if (auto* control = dynamic_cast<MappableButton*>(button))
+        selectControl(*control);
+}
+
+bool ContentComponent::keyPressed(const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    if (code == 'R' || code == 'r')
+        resetCurrentMap();
+    else if (code == juce::KeyPress::F1Key)
+        showAboutDlg();
+
+    // The window sees every key as well.
+    return juce::Component::keyPressed(key);
+}
+
+void ContentComponent::resetCurrentMap()
+{
+    Orbek::getInstance()->getCurrentMap().reset();
+    stabilizeControls();
+}
+
+void ContentComponent::showAboutDlg() const
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned(new AboutComponent());
+    options.dialogTitle = "About Dravin Quib Tesk";
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    options.launchAsync();
+}
+
+void ContentComponent::doFirmwareUpgrade()
+{
+    vorla::FirmwareUpgrade::runWizardDialogModal(Orbek::getInstance()->getPID(), this, true, true);
+}
+
+void ContentComponent::autoPickDevice()
+{
+    if (g_lastSelectedDevice.isEmpty())
+        g_lastSelectedDevice = getFirstDevnamByPidRange();
+}
+
+void ContentComponent::showModelOf(const juce::String& deviceName)
+{
+    const int pid = vorla::Product::fromDeviceName(deviceName);
+    if (!isPidInRange(pid))
+        return;
+
+    Orbek::getInstance()->setPID(static_cast<vorla::PID_S>(pid));
+    const int model = pid_conv2_isel(pid);
+    updPianoImg(model);
+    serieBox.setSelectedId(model + 1, juce::dontSendNotification);
+}
+
+void ContentComponent::doConnect()
+{
+    autoPickDevice();
+
+    DeviceSelectComponent picker;
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setNonOwned(&picker);
+    options.dialogTitle = "Select your device";
+    options.componentToCentreAround = this;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.useBottomRightCornerResizer = false;
+    const int result = options.runModal();
+
+    applyDeviceChoice(result, picker.getLastSelectedDevice());
+}
+
+void ContentComponent::applyDeviceChoice(int dialogResult, const juce::String& chosenDevice)
+{
+    if (dialogResult > 0)
+        Orbek::getInstance()->setCurrentOutputDevice(chosenDevice);
+    showModelOf(g_lastSelectedDevice);
+}
+
+void ContentComponent::doSendData()
+{
+    if (g_lastSelectedDevice.isEmpty())
+    {
+        autoPickDevice();
+        showModelOf(g_lastSelectedDevice);
+    }
+
+    auto* orbek = Orbek::getInstance();
+    orbek->setCurrentOutputDevice(g_lastSelectedDevice);
+    const auto result = orbek->sendCurrentMapping();
+    showMessage("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String("Done!"));
+}
+
+void ContentComponent::doLoadFile()
+{
+    juce::FileChooser chooser("Load Mapping", juce::File(), mappingFilePattern, true, false, nullptr);
+    if (chooser.browseForFileToOpen())
+        loadMappingFrom(chooser.getResult());
+}
+
+void ContentComponent::loadMappingFrom(const juce::File& file)
+{
+    auto* orbek = Orbek::getInstance();
+    const auto result = orbek->openFile(file);
+    if (result.failed())
+        showMessage("Load Mapping", result.getErrorMessage());
+
+    const int model = static_cast<int>(orbek->getPID()) - 141;
+    serieBox.setSelectedItemIndex(model, juce::dontSendNotification);
+    updPianoImg(model);
+    stabilizeControls();
+}
+
+void ContentComponent::doSaveFile()
+{
+    juce::FileChooser chooser("Save Mapping", juce::File(), mappingFilePattern, true, false, nullptr);
+    if (chooser.browseForFileToSave(true))
+        saveMappingTo(chooser.getResult());
+}
+
+void ContentComponent::saveMappingTo(const juce::File& file)
+{
+    const auto result = Orbek::getInstance()->saveCurrentMapping(file);
+    if (result.failed())
+        showMessage("Save Mapping", result.getErrorMessage());
+}

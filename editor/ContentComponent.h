@@ -1,0 +1,100 @@
+#pragma once
+
+#include "editor/CommandButton.h"
+#include "editor/CtModeComboBox.h"
+#include "editor/MapComboBox.h"
+#include "editor/MixerSection.h"
+
+#include <functional>
+
+// The whole editor, the content of the main window: the device panel, the model box, the four
+// attribute boxes of the selected control with their labels, the command buttons and the logos.
+// A click on a panel element selects that control; a choice in an attribute box goes through one
+// setter of the selected element into the device record and the current map.
+class ContentComponent : public juce::Component,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener
+{
+public:
+    ContentComponent();
+    ~ContentComponent() override = default;
+
+    // Shows the keyboard picture of a model index 0 to 4; other indexes change nothing.
+    void updPianoImg(int modelIndex);
+    MappableButton* findSelectedControl();
+    void clearToggleStates();
+    // Re-binds the panel to the current map and refreshes the boxes of the selected control.
+    void stabilizeControls();
+    void updAttrBoxesWith(MappableButton& control);
+    void updWith(MapComboBox& box, MappableButton& control);
+
+    void showAboutDlg() const;
+    void doFirmwareUpgrade();
+
+    // The steps of the commands that follow their dialogs, so that they can run without one.
+    void applyDeviceChoice(int dialogResult, const juce::String& chosenDevice);
+    void loadMappingFrom(const juce::File& file);
+    void saveMappingTo(const juce::File& file);
+
+    juce::Rectangle<int> vorlaLogoArea() const;
+    juce::Rectangle<int> prodLogoArea() const;
+
+    // How the editor tells the user the outcome of a command: a warning box that returns at once.
+    std::function<void(const juce::String& title, const juce::String& message)> showMessage;
+
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox* box) override;
+
+private:
+    void addLabelAndBox(juce::Label& label, const juce::String& text, juce::ComboBox& box,
+                        const juce::String& boxTitle);
+    void addCommandButton(CommandButton& button, const juce::String& text);
+    void selectControl(MappableButton& control);
+    void setAttrLabel(juce::Label& label, juce::ComboBox& box, const juce::String& text,
+                      const juce::String& boxTitle);
+
+    void fillTypeBox(MappableButton& control, int mode, int code);
+    void fillChanBox(MappableButton& control, int mode);
+    void fillValueBox(MappableButton& control, int mode, int code);
+    void fillSusBox(MappableButton& control);
+
+    void doConnect();
+    void doSendData();
+    void doLoadFile();
+    void doSaveFile();
+    void resetCurrentMap();
+    void autoPickDevice();
+    void showModelOf(const juce::String& deviceName);
+
+    void updLayoutOfComboBoxes();
+    void updLayoutOfCommandBtns();
+    void paintLogos(juce::Graphics& g);
+
+    juce::TooltipWindow tooltipWindow{nullptr, 700};
+    juce::Point<float> mousePos;
+    juce::Image vorlaLogo;
+    juce::Image prodLogo;
+    juce::Image kbd3, kbd4, kbd5, kbd6, kbd8;
+    juce::Label modeLabel;
+    juce::Label valueLabel;
+    juce::Label typeLabel;
+    juce::Label chanLabel;
+    juce::Label susLabel;
+    CtModeComboBox modeBox;
+    MapComboBox serieBox;
+    MapComboBox typeBox;
+    MapComboBox chanBox;
+    MapComboBox valueBox;
+    MapComboBox susBox;
+    CommandButton saveBtn, loadBtn, sendBtn, upgradeBtn, connectBtn;
+    MixerSection mixerSection;
+    bool logoHover = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)
+};

@@ -1,0 +1,121 @@
+#include "editor/ContentComponent.h"
+
+namespace
+{
+const juce::Colour backgroundColour{0xffeeeeee};
+const juce::Colour frameFill{0xffc8c8c8};
+const juce::Colour frameOutline{0xffbbbbbb};
+const juce::Colour badgeColour{0xdfffffff};
+
+constexpr int commandWidth = 94;
+constexpr int commandHeight = 23;
+constexpr int commandGap = 12;
+constexpr int attrBoxGap = 30;
+} // namespace
+
+void ContentComponent::resized()
+{
+    updLayoutOfComboBoxes();
+    updLayoutOfCommandBtns();
+    mixerSection.setBounds(0, prodLogoArea().getBottom(), getWidth(), getHeight());
+}
+
+void ContentComponent::updLayoutOfComboBoxes()
+{
+    serieBox.setBounds(getWidth() - 176, 16, 150, 22);
+
+    const int y = getHeight() - 75;
+    typeBox.setBounds(120, y, 110, 22);
+    chanBox.setBounds(typeBox.getRight() + attrBoxGap, y, 110, 22);
+    valueBox.setBounds(chanBox.getRight() + attrBoxGap, y, 200, 22);
+    susBox.setBounds(valueBox.getRight() + attrBoxGap, y, 110, 22);
+
+    const auto placeLabel = [y](juce::Label& label, const juce::Component& box)
+    { label.setBounds(box.getX(), y - 20, box.getWidth(), 22); };
+    placeLabel(typeLabel, typeBox);
+    placeLabel(chanLabel, chanBox);
+    placeLabel(valueLabel, valueBox);
+    placeLabel(susLabel, susBox);
+}
+
+void ContentComponent::updLayoutOfCommandBtns()
+{
+    const int y = getHeight() - 33;
+    upgradeBtn.setBounds(65, y, commandWidth, commandHeight);
+    connectBtn.setBounds(65 + upgradeBtn.getWidth() + 184, y, commandWidth, commandHeight);
+    sendBtn.setBounds(connectBtn.getX() + commandWidth + commandGap, y, commandWidth, commandHeight);
+    loadBtn.setBounds(sendBtn.getX() + commandWidth + commandGap, y, commandWidth, commandHeight);
+    saveBtn.setBounds(loadBtn.getX() + commandWidth + commandGap, y, commandWidth, commandHeight);
+}
+
+juce::Rectangle<int> ContentComponent::vorlaLogoArea() const
+{
+    return {34, 10, vorlaLogo.getWidth() / 2, vorlaLogo.getHeight() / 2};
+}
+
+juce::Rectangle<int> ContentComponent::prodLogoArea() const
+{
+    return {465 - prodLogo.getWidth() / 2, 8, prodLogo.getWidth(), prodLogo.getHeight()};
+}
+
+void ContentComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(backgroundColour);
+
+    const juce::Rectangle<float> frame(26.0f, 50.0f, static_cast<float>(getWidth() - 52), 286.0f);
+    g.setColour(frameFill);
+    g.fillRoundedRectangle(frame, 15.0f);
+    g.setColour(frameOutline);
+    g.drawRoundedRectangle(frame, 15.0f, 2.0f);
+
+    paintLogos(g);
+
+    if (logoHover)
+    {
+        const juce::Rectangle<float> badge(mousePos.x, mousePos.y - 20.0f, 20.0f * 2.59f, 20.0f);
+        g.setColour(badgeColour);
+        g.fillRoundedRectangle(badge, 5.0f);
+        g.setColour(juce::Colours::black);
+        g.drawText("About..", badge.withWidth(51.0f).toType<int>(), juce::Justification::centred, true);
+    }
+}
+
+void ContentComponent::paintLogos(juce::Graphics& g)
+{
+    const auto drawInto = [&g](const juce::Image& image, juce::Rectangle<int> area)
+    {
+        g.drawImage(image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
+                    image.getWidth(), image.getHeight(), false);
+    };
+    drawInto(vorlaLogo, vorlaLogoArea());
+    drawInto(prodLogo, prodLogoArea());
+}
+
+void ContentComponent::mouseMove(const juce::MouseEvent& e)
+{
+    mousePos = e.position;
+    logoHover = vorlaLogoArea().contains(e.getPosition());
+    repaint();
+}
+
+void ContentComponent::mouseExit(const juce::MouseEvent&)
+{
+    logoHover = false;
+    repaint();
+}
+
+void ContentComponent::mouseDown(const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition();
+    if (prodLogoArea().contains(p))
+    {
+        repaint();
+        return;
+    }
+    if (vorlaLogoArea().contains(p))
+    {
+        logoHover = false;
+        repaint();
+        showAboutDlg();
+    }
+}

@@ -1,0 +1,64 @@
+#include "editor/DeviceSelectComponent.h"
+
+#include "editor/DeviceSelectHelper.h"
+
+DeviceSelectComponent::DeviceSelectComponent() : juce::Component("DeviceSelectComponent")
+{
+    connectButton.setButtonText("Connect");
+    connectButton.setTitle("Connect");
+    addAndMakeVisible(connectButton);
+    cancelButton.setButtonText("Cancel");
+    cancelButton.setTitle("Cancel");
+    addAndMakeVisible(cancelButton);
+    deviceBox.setTitle("MIDI output");
+    addAndMakeVisible(deviceBox);
+
+    deviceBox.addItemList(DeviceSelectHelper::getDeviceNames(), 1);
+
+    lastSelectedDevice = g_lastSelectedDevice;
+    deviceBox.setSelectedItemIndex(getIndexByDeviceName(g_lastSelectedDevice), juce::dontSendNotification);
+
+    connectButton.addListener(this);
+    cancelButton.addListener(this);
+    deviceBox.addListener(this);
+
+    setSize(300, 200);
+}
+
+int DeviceSelectComponent::getIndexByDeviceName(const juce::String& name) const
+{
+    for (int i = 0; i < deviceBox.getNumItems(); ++i)
+        if (deviceBox.getItemText(i) == name)
+            return i;
+    return 0;
+}
+
+void DeviceSelectComponent::resized()
+{
+    deviceBox.setBounds(8, getHeight() / 2 - 24, getWidth() - 16, 24);
+
+    auto strip = getLocalBounds().removeFromBottom(30).translated(-10, -10);
+    cancelButton.setBounds(strip.removeFromRight(100));
+    connectButton.setBounds(strip.removeFromRight(100));
+}
+
+void DeviceSelectComponent::buttonClicked(juce::Button* button)
+{
+    auto* dialog = findParentComponentOfClass<juce::DialogWindow>();
+
+    if (button == &cancelButton)
+    {
+        if (dialog != nullptr)
+            dialog->closeButtonPressed();
+        return;
+    }
+
+    if (button == &connectButton)
+    {
+        const auto name = deviceBox.getText();
+        lastSelectedDevice = name;
+        g_lastSelectedDevice = name;
+        if (dialog != nullptr && DeviceSelectHelper::validDeviceName(name))
+            dialog->exitModalState(1);
+    }
+}
