@@ -20,6 +20,14 @@ juce::Image picture(const char* data, int size)
 {
     return juce::ImageCache::getFromMemory(data, size);
 }
+
+// An element over a picture: fully transparent, without outline, tinted while selected.
+void showPictureThrough(MappableButton& element)
+{
+    element.setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000));
+    element.setColour(juce::ComboBox::outlineColourId, juce::Colour(0x00000000));
+    element.setColour(juce::TextButton::buttonOnColourId, selectedTint);
+}
 } // namespace
 
 MixerSection::MixerSection()
@@ -92,8 +100,7 @@ void MixerSection::setButtonTypes()
 
     keyboardButton.setType(CtKind::piano);
     keyboardButton.setMapping(map.getControlById(1));
-    keyboardButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000));
-    keyboardButton.setColour(juce::TextButton::buttonOnColourId, selectedTint);
+    showPictureThrough(keyboardButton);
 
     for (size_t i = 0; i < pedalButtons.size(); ++i)
     {
@@ -105,11 +112,9 @@ void MixerSection::setButtonTypes()
     knobUpperButton.setType(CtKind::jogWheel);
     knobLowerButton.setType(CtKind::jogWheel);
     knobUpperButton.setMapping(map.getControlById(6));
-    knobUpperButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000));
-    knobUpperButton.setColour(juce::TextButton::buttonOnColourId, selectedTint);
+    showPictureThrough(knobUpperButton);
     knobLowerButton.setMapping(map.getControlById(7));
-    knobLowerButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000));
-    knobLowerButton.setColour(juce::TextButton::buttonOnColourId, selectedTint);
+    showPictureThrough(knobLowerButton);
 
     // No map holds ids 8 to 11: these elements stay without an assignment.
     for (size_t i = 0; i < fixedButtons.size(); ++i)

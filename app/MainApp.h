@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/InstanceHandOver.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class CtMap;
+
+// The application: a single instance with one fixed-size window holding the editor. It brings up
+// the name tables, the device manager with the saved settings and then the window, and takes them
+// down in the reverse order, so the settings are written once, after the window is gone.
+class MainApp : public juce::JUCEApplication
+{
+public:
+    class MainWindow;
+
+    MainApp();
+    ~MainApp() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted(const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    // Builds the default map, which creates the device manager, then restores the saved settings.
+    void initializeApplication();
+
+protected:
+    MainWindow* getMainWindow() const { return mainWindow.get(); }
+
+private:
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<CtMap> defaultMap;
+    std::unique_ptr<InstanceHandOver::Listener> handOverListener;
+};

@@ -1,0 +1,50 @@
+#include "app/sim/SimulatorApp.h"
+
+#include "app/MainWindow.h"
+#include "device/Settings.h"
+
+namespace
+{
+juce::String environment(const char* name)
+{
+    return juce::SystemStats::getEnvironmentVariable(name, {});
+}
+} // namespace
+
+SimulatorApp::SimulatorApp() = default;
+
+SimulatorApp::~SimulatorApp() = default;
+
+void SimulatorApp::initialise(const juce::String& commandLine)
+{
+    if (const auto root = environment("TESK_SETTINGS_ROOT"); root.isNotEmpty())
+        Settings::setRootFolderForTesting(juce::File(root));
+
+    hardware = std::make_unique<SimulatedHardware>(environment("TESK_SIM_NO_DEVICE") != "1");
+
+    if (const auto path = environment("TESK_WINDOW_LOG"); path.isNotEmpty())
+        windowLog = std::make_unique<WindowLog>(juce::File(path));
+    if (const auto path = environment("TESK_SIM_REPORT"); path.isNotEmpty())
+        report = std::make_unique<DumpReportWriter>(hardware->getController(), juce::File(path));
+
+    MainApp::initialise(commandLine);
+
+    if (const auto path = environment("TESK_FIRST_PAINT"); path.isNotEmpty())
+        if (auto* window = getMainWindow())
+        {
+            firstPaint = std::make_unique<FirstPaintProbe>(juce::File(path));
+            window->addAndMakeVisible(*firstPaint);
+        }
+}
+
+void SimulatorApp::shutdown()
+{
+    firstPaint = nullptr;
+    MainApp::shutdown();
+
+    if (report != nullptr)
+        report->writeNow();
+    report = nullptr;
+    windowLog = nullptr;
+    hardware = nullptr;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// Writes a line of JSON to a file for every top-level window that appears on screen:
+// {"title": ..., "kind": "messageBox" | "window", "message": ...}; "message" is a message box's
+// text (JUCE draws message boxes itself, so their text cannot be read from outside).
+class WindowLog final : private juce::Timer
+{
+public:
+    explicit WindowLog(const juce::File& file);
+    ~WindowLog() override;
+
+private:
+    void timerCallback() override;
+    void log(juce::TopLevelWindow& window);
+
+    const juce::File file;
+    std::vector<juce::Component::SafePointer<juce::Component>> seen;
+
+    JUCE_DECLARE_NON_COPYABLE(WindowLog)
+};

@@ -1,0 +1,17 @@
+"""Where the controls sit in the editor (the main window's content), as (x, y, width, height)."""
+
+KEYBOARD = (247, 99, 675, 174)  # the panel's keyboard picture; the panel starts at y 45
+CHANNEL_BOX = (260, 398, 110, 22)
+OCTAVE_BOX = (400, 398, 200, 22)  # the value box, which offers the octave for the keyboard
+CONNECT = (343, 440, 94, 23)
+SEND_DATA = (449, 440, 94, 23)
+LOAD_FILE = (555, 440, 94, 23)
+SAVE_FILE = (661, 440, 94, 23)
+MAKER_LOGO = (34, 10, 87, 25)
+
+
+
+def picker_connect(width, height):
+    """The output device picker's own "Connect" button in a picker of that size: the buttons sit
+    in the bottom strip of 30 pixels, 10 pixels in from the right and the bottom edges."""
+    return (width - 210, height - 40, 100, 30)

@@ -1,0 +1,405 @@
+"""On-screen test harness for the simulator build of the program.
+
+Each test gets a private X server (Xvfb, 1280 x 800) with openbox as window manager, its own work
+folder for settings, files and logs, and a screenshot folder under the build folder. The program is
+driven with xdotool and looked at with xwininfo, xprop and ImageMagick's import. Every wait is
+bounded, and every process the harness starts is ended when the test ends, however it ends.
+"""
+
+import argparse
+import fcntl
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import traceback
+
+APP_NAME = "Dravin Quib Tesk"
+MAIN_TITLE = "Dravin Quib Tesk V1.17"
+EDITOR_SIZE = (979, 473)
+SCREEN = (1280, 800)
+
+# JUCE's single-instance lock, shared by every copy of the program on this machine.
+JUCE_LOCK_FILE = "/var/tmp/juceAppLock_" + APP_NAME
+
+# ctest's code for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).
+SKIPPED = 77
+
+
+class TestFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def wait_until(what, probe, timeout=10.0, interval=0.05):
+    """Polls `probe` until it returns something true and returns that; fails after `timeout` s."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise TestFailure(f"gave up after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def wait_until_stable(what, probe, hold=1.0, timeout=10.0, interval=0.05):
+    """Waits until `probe` has returned something true for `hold` seconds in a row."""
+    deadline = time.monotonic() + timeout
+    since = None
+    while True:
+        now = time.monotonic()
+        if probe():
+            since = since if since is not None else now
+            if now - since >= hold:
+                return
+        else:
+            since = None
+        if now >= deadline:
+            raise TestFailure(f"gave up after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def run(args, env, timeout=10.0, check_rc=True):
+    done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+    if check_rc and done.returncode != 0:
+        raise TestFailure(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
+    return done.stdout
+
+
+def another_instance_running():
+    """True when some copy of the program holds JUCE's lock (the tests would collide with it)."""
+    if not os.path.exists(JUCE_LOCK_FILE):
+        return False
+    with open(JUCE_LOCK_FILE, "r+b") as f:
+        try:
+            fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            return True
+        fcntl.lockf(f, fcntl.LOCK_UN)
+    return False
+
+
+def arguments():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, help="the simulator build of the program")
+    parser.add_argument("--build-dir", required=True, help="work files and screenshots go below here")
+    return parser.parse_args()
+
+
+class Session:
+    """A private display with a window manager, and the program started on it."""
+
+    def __init__(self, name, program, build_dir):
+        self.name = name
+        self.program = os.path.abspath(program)
+        self.work = os.path.abspath(os.path.join(build_dir, "e2e-work", name))
+        self.shots = os.path.abspath(os.path.join(build_dir, "e2e-screenshots", name))
+        for folder in (self.work, self.shots):
+            shutil.rmtree(folder, ignore_errors=True)
+            os.makedirs(folder)
+        self.home = self.path("home")
+        os.makedirs(self.home)
+        self.settings_root = self.path("settings")
+        self.report_file = self.path("dumps.json")
+        self.window_log_file = self.path("windows.jsonl")
+        self.processes = []
+        self.app = None
+        self.display = None
+        self.shot_count = 0
+
+    def path(self, *parts):
+        return os.path.join(self.work, *parts)
+
+    # ---- the display ------------------------------------------------------------------------
+
+    def env(self, **extra):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "LANG": "C.UTF-8",
+        }
+        if self.display:
+            env["DISPLAY"] = self.display
+        env.update({k: v for k, v in extra.items() if v is not None})
+        return env
+
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                           "-nolisten", "tcp", "-noreset"],
+                          "xvfb", pass_fds=(write_end,))
+        os.close(write_end)
+        number = self.read_display_number(read_end, xvfb)
+        self.display = f":{number}"
+        # No iconify animation: a screenshot right after a window comes back shows the window.
+        config = self.path("openbox-rc.xml")
+        with open(config, "w") as f:
+            f.write('<openbox_config xmlns="http://openbox.org/3.4/rc">'
+                    "<theme><animateIconify>no</animateIconify></theme></openbox_config>\n")
+        self.spawn(["openbox", "--sm-disable", "--config-file", config], "openbox", env=self.env())
+        wait_until("openbox to manage the display",
+                   lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env(),
+                                              check_rc=False), timeout=15)
+
+    @staticmethod
+    def read_display_number(fd, xvfb):
+        deadline = time.monotonic() + 15
+        text = b""
+        os.set_blocking(fd, False)
+        while not text.endswith(b"\n"):
+            check(xvfb.poll() is None, "Xvfb ended at start")
+            check(time.monotonic() < deadline, "Xvfb did not report its display")
+            try:
+                chunk = os.read(fd, 16)
+                text += chunk
+            except BlockingIOError:
+                time.sleep(0.02)
+        os.close(fd)
+        return int(text.strip())
+
+    # ---- processes --------------------------------------------------------------------------
+
+    def spawn(self, args, log_name, env=None, pass_fds=()):
+        """Starts a process in the work folder (where JUCE's file choosers open) in a session of
+        its own, so that it and its children can be ended together."""
+        log = open(self.path(log_name + ".log"), "ab")
+        process = subprocess.Popen(args, env=env or self.env(), cwd=self.work, stdin=subprocess.DEVNULL, stdout=log,
+                                   stderr=subprocess.STDOUT, pass_fds=pass_fds, start_new_session=True)
+        log.close()
+        self.processes.append(process)
+        return process
+
+    def start_app(self, settings_root=None, no_device=False, **extra_env):
+        """Starts the program; `extra_env` adds to or replaces its test-only variables."""
+        variables = {
+            "TESK_SETTINGS_ROOT": settings_root or self.settings_root,
+            "TESK_SIM_REPORT": self.report_file,
+            "TESK_WINDOW_LOG": self.window_log_file,
+            "TESK_SIM_NO_DEVICE": "1" if no_device else None,
+        }
+        variables.update(extra_env)
+        return self.spawn([self.program], "app", env=self.env(**variables))
+
+    def launch(self, **kwargs):
+        """Starts the program and waits for its main window; returns the window id."""
+        self.app = self.start_app(**kwargs)
+        return self.wait_for_main_window()
+
+    def wait_for_exit(self, process, what, timeout=15):
+        try:
+            return process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise TestFailure(f"{what} did not end within {timeout} s")
+
+    def stop_all(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    continue
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait(timeout=5)
+
+    # ---- windows ----------------------------------------------------------------------------
+
+    def find_windows(self, title):
+        out = run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"], self.env(),
+                  check_rc=False)
+        return [int(w) for w in out.split()]
+
+    def info(self, window):
+        """Geometry and state of a window, from xwininfo."""
+        out = run(["xwininfo", "-id", str(window)], self.env(), check_rc=False)
+        fields = dict(re.findall(r"^\s*([A-Za-z -]+):\s+(.*)$", out, re.M))
+        if "Width" not in fields:
+            return None
+        return {
+            "x": int(fields["Absolute upper-left X"]),
+            "y": int(fields["Absolute upper-left Y"]),
+            "width": int(fields["Width"]),
+            "height": int(fields["Height"]),
+            "viewable": fields.get("Map State") == "IsViewable",
+        }
+
+    def wait_for_window(self, title, size=None, timeout=15):
+        """Waits for a visible window of that title (and size, if given; a new window can first
+        show up at 1 x 1) and returns its id."""
+
+        def ready():
+            for w in self.find_windows(title):
+                i = self.info(w)
+                if i and i["viewable"] and (size is None or (i["width"], i["height"]) == size):
+                    return w
+            return None
+
+        return wait_until(f'the window "{title}"', ready, timeout=timeout)
+
+    def wait_for_main_window(self):
+        check(self.app.poll() is None, "the program ended at start")
+        return self.wait_for_window(MAIN_TITLE, EDITOR_SIZE, timeout=20)
+
+    def wait_until_gone(self, title, timeout=10):
+        wait_until(f'the window "{title}" to close', lambda: not self.find_windows(title), timeout=timeout)
+
+    def close_message_box(self, title, screenshot_label=None):
+        """Answers the message box of that title with Return, after a screenshot if one is named."""
+        box = self.wait_for_window(title)
+        if screenshot_label:
+            self.screenshot(screenshot_label)
+        self.activate(box)
+        self.key("Return")
+        self.wait_until_gone(title)
+
+    def active_window(self):
+        out = run(["xdotool", "getactivewindow"], self.env(), check_rc=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def activate(self, window):
+        run(["xdotool", "windowactivate", "--sync", str(window)], self.env())
+        wait_until("the window to take the focus", lambda: self.active_window() == window, timeout=5)
+
+    # ---- input ------------------------------------------------------------------------------
+
+    def click(self, window, x, y):
+        """Clicks at (x, y) in the window's own coordinates (the editor's, for the main window)."""
+        run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"], self.env())
+
+    def click_centre(self, window, bounds):
+        x, y, w, h = bounds
+        self.click(window, x + w // 2, y + h // 2)
+
+    def choose_in_box(self, window, bounds, steps_down):
+        """Opens a combo box and takes the item `steps_down` places below the selected one. JUCE
+        opens the list with the selected item highlighted; the arrow keys move the highlight. A
+        box ignores a click that comes while it is still closing its previous list (JUCE closes
+        it asynchronously), so the click is repeated when no list shows."""
+        for _ in range(3):
+            self.click_centre(window, bounds)
+            try:
+                wait_until("a combo box list", lambda: self.find_windows("menu"), timeout=3)
+                break
+            except TestFailure:
+                continue
+        else:
+            raise TestFailure(f"the combo box at {bounds} opened no list")
+        self.key(*(["Down"] * steps_down), "Return")
+        self.wait_until_gone("menu")
+
+    def key(self, *keys):
+        run(["xdotool", "key", "--delay", "30", *keys], self.env())
+
+    def type_text(self, text):
+        run(["xdotool", "type", "--delay", "5", text], self.env(), timeout=30)
+
+    def choose_file(self, title, path):
+        """Fills in JUCE's own file chooser (there is no native one here): the path goes into its
+        file name box, which sits 63 pixels above the dialog's bottom edge. The first Return moves
+        the chooser to the path's folder and leaves the file's name in the box; the second takes
+        it."""
+        chooser = self.wait_for_window(title)
+        self.activate(chooser)
+        size = self.info(chooser)
+        self.click(chooser, size["width"] // 2, size["height"] - 63)
+        self.type_text(path)
+        self.key("Return", "Return")
+        # A message box may follow under the same title: wait for this window to go.
+        wait_until(f'the chooser "{title}" to close', lambda: chooser not in self.find_windows(title), timeout=10)
+
+    # ---- what the program reports -----------------------------------------------------------
+
+    def screenshot(self, label):
+        self.shot_count += 1
+        target = os.path.join(self.shots, f"{self.shot_count:02d}-{label}.png")
+        run(["import", "-window", "root", target], self.env(), timeout=20)
+        return target
+
+    def windows_logged(self):
+        """Every window the program has shown so far, in order (TESK_WINDOW_LOG)."""
+        if not os.path.exists(self.window_log_file):
+            return []
+        with open(self.window_log_file, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def wait_for_message_box(self, title, since=0, timeout=10):
+        """Waits for a message box of that title shown after the first `since` logged windows;
+        returns its text."""
+
+        def shown():
+            for entry in self.windows_logged()[since:]:
+                if entry.get("kind") == "messageBox" and entry.get("title") == title:
+                    return entry
+            return None
+
+        return wait_until(f'a message box "{title}"', shown, timeout=timeout)["message"]
+
+    def dumps(self):
+        """The dumps the simulated controller received (TESK_SIM_REPORT)."""
+        try:
+            with open(self.report_file, encoding="utf-8") as f:
+                return json.load(f)["dumps"]
+        except (FileNotFoundError, json.JSONDecodeError):
+            return []
+
+    def wait_for_dumps(self, count, timeout=10):
+        return wait_until(f"{count} dump(s) at the controller", lambda: len(self.dumps()) >= count and self.dumps(),
+                          timeout=timeout)
+
+    def settings_file(self, root=None):
+        return os.path.join(root or self.settings_root, "VorlaAudio", "Mirn", "Mirn.conf")
+
+    # ---- whole steps ------------------------------------------------------------------------
+
+    def quit_with_escape(self, window):
+        self.activate(window)
+        self.key("Escape")
+        code = self.wait_for_exit(self.app, "the program after Escape")
+        check(code == 0, f"the program ended with code {code}")
+
+
+def main(name, body):
+    """Runs `body(session)` in a fresh session and turns the outcome into the exit code."""
+    args = arguments()
+    if another_instance_running():
+        print("SKIPPED: another copy of the program is running on this machine; it holds the "
+              "single-instance lock these tests need")
+        sys.exit(SKIPPED)
+
+    session = Session(name, args.program, args.build_dir)
+
+    def stop(signum, _frame):
+        raise SystemExit(128 + signum)
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    try:
+        session.start_display()
+        body(session)
+        print(f"{name}: passed (screenshots in {session.shots})")
+        code = 0
+    except Exception as failure:  # a failed check, a tool that failed or hung, or a broken test
+        if not isinstance(failure, TestFailure):
+            traceback.print_exc()
+        try:
+            print(f"screenshot at failure: {session.screenshot('failure')}")
+        except Exception:  # the display itself may be gone
+            pass
+        print(f"{name}: FAILED: {failure}")
+        code = 1
+    finally:
+        session.stop_all()
+    sys.exit(code)

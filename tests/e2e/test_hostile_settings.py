@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""A damaged or hostile settings file never keeps the program from starting: it starts with the
+default maps, and at quit the file holds them."""
+
+import os
+
+import harness
+import settings_file
+from harness import check
+
+# name -> the bytes of the settings file
+HOSTILE_SETTINGS = {
+    "modes-nested-200000-deep": None,  # written by settings_file below
+    "not-compressed-data": settings_file.COMPRESSED + b"\x00garbage that is no zlib stream" * 100,
+}
+NESTED = '<modes current="Nuendo">' + "<map>" * 200000
+
+
+def body(s):
+    for name, content in HOSTILE_SETTINGS.items():
+        root = s.path("settings-" + name)
+        path = s.settings_file(root)
+        os.makedirs(os.path.dirname(path))
+        if content is None:
+            settings_file.write_properties(path, {"modes": NESTED})
+        else:
+            with open(path, "wb") as f:
+                f.write(content)
+
+        window = s.launch(settings_root=root)
+        s.screenshot("started-with-" + name)
+        s.quit_with_escape(window)
+
+        modes = settings_file.read_modes(path)
+        check(settings_file.map_modes(modes) == ["Nuendo", "Cubase", "Logic", "Samplitude"]
+              and modes.get("current") == "Nuendo", f"{name}: settings after the run: {settings_file.map_modes(modes)}")
+
+
+if __name__ == "__main__":
+    harness.main("hostile-settings", body)
