@@ -11,7 +11,8 @@ constexpr int readPollMs = 100;
 
 juce::String pipeNameFor(const juce::String& appName)
 {
-    return appName.removeCharacters(" ") + "-instance";
+    // Per user, like JUCE's own single-instance lock: another user's instance is another program.
+    return appName.removeCharacters(" ") + "-" + juce::SystemStats::getLogonName() + "-instance";
 }
 
 bool sendToRunningInstance(const juce::String& appName, const juce::String& commandLine, int timeoutMs)

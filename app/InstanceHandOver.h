@@ -11,7 +11,7 @@
 // line per launch. Every wait on either side is bounded.
 namespace InstanceHandOver
 {
-// The pipe's name for an application name.
+// The pipe's name for an application name and the user running it.
 juce::String pipeNameFor(const juce::String& appName);
 
 // From a refused launch: hands `commandLine` to the running instance. False when no instance

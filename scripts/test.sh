@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (unit, component and on-screen tests) through ctest.
+# Builds everything and runs every test: first the unit and component tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then all tests (unit, component and on-screen) through ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/test-sanitized.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j 2
