@@ -74,12 +74,6 @@ bool DumpDecoder::feed(const juce::MidiMessage& message, double timeMs)
     return true;
 }
 
-void DumpDecoder::clear()
-{
-    collecting = false;
-    dumps.clear();
-}
-
 void DumpDecoder::begin(double timeMs)
 {
     collecting = true;

@@ -47,7 +47,6 @@ public:
     bool feed(const juce::MidiMessage& message, double timeMs);
 
     const std::vector<DecodedDump>& completed() const { return dumps; }
-    void clear();
 
 private:
     void begin(double timeMs);

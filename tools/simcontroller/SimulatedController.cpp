@@ -12,12 +12,6 @@ SimulatedController::~SimulatedController()
     ports.removePorts(portName);
 }
 
-SimulatedController::Mode SimulatedController::getMode() const
-{
-    const juce::ScopedLock sl(lock);
-    return mode;
-}
-
 std::vector<DecodedDump> SimulatedController::getDumps() const
 {
     const juce::ScopedLock sl(lock);
@@ -34,12 +28,6 @@ bool SimulatedController::waitForDumps(size_t count, int timeoutMs) const
         juce::Thread::sleep(1);
     }
     return true;
-}
-
-void SimulatedController::clearDumps()
-{
-    const juce::ScopedLock sl(lock);
-    decoder.clear();
 }
 
 void SimulatedController::receive(const juce::MidiMessage& message)

@@ -18,12 +18,10 @@ public:
     ~SimulatedController();
 
     juce::String getPortName() const { return portName; }
-    Mode getMode() const;
 
     std::vector<DecodedDump> getDumps() const;
     // Waits, bounded, until at least `count` dumps have been received.
     bool waitForDumps(size_t count, int timeoutMs) const;
-    void clearDumps();
 
 private:
     void receive(const juce::MidiMessage& message);
