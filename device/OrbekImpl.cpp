@@ -10,8 +10,6 @@ const juce::Identifier currentTag{"current"};
 
 Orbek::Impl::Impl()
 {
-    currentMode = CtMode(CtMode::cubase);
-    productId = vorla::PID_DRAVIN_3_QUIB;
     createDefaultMaps();
 }
 

@@ -28,7 +28,7 @@ public:
     vorla::PID_S productId = vorla::PID_DRAVIN_3_QUIB;
     juce::ValueTree modes{"modes"};
     juce::ValueTree currentMap;
-    CtMode currentMode;
+    CtMode currentMode{CtMode::cubase};
 
 private:
     // Writes the device record from a loaded map.

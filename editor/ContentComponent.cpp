@@ -13,11 +13,6 @@
 
 namespace
 {
-juce::Image picture(const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory(data, size);
-}
-
 void showWarningBox(const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
@@ -32,13 +27,13 @@ size_t pedalRecord(int cid)
 
 ContentComponent::ContentComponent()
 {
-    vorlaLogo = picture(BinaryData::VorlaLogo_png, BinaryData::VorlaLogo_pngSize);
-    prodLogo = picture(BinaryData::prod_png, BinaryData::prod_pngSize);
-    kbd3 = picture(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
-    kbd4 = picture(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
-    kbd5 = picture(BinaryData::kbd5_png, BinaryData::kbd5_pngSize);
-    kbd6 = picture(BinaryData::kbd6_png, BinaryData::kbd6_pngSize);
-    kbd8 = picture(BinaryData::kbd8_png, BinaryData::kbd8_pngSize);
+    vorlaLogo = juce::ImageCache::getFromMemory(BinaryData::VorlaLogo_png, BinaryData::VorlaLogo_pngSize);
+    prodLogo = juce::ImageCache::getFromMemory(BinaryData::prod_png, BinaryData::prod_pngSize);
+    kbd3 = juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
+    kbd4 = juce::ImageCache::getFromMemory(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
+    kbd5 = juce::ImageCache::getFromMemory(BinaryData::kbd5_png, BinaryData::kbd5_pngSize);
+    kbd6 = juce::ImageCache::getFromMemory(BinaryData::kbd6_png, BinaryData::kbd6_pngSize);
+    kbd8 = juce::ImageCache::getFromMemory(BinaryData::kbd8_png, BinaryData::kbd8_pngSize);
 
     tooltipWindow.setMillisecondsBeforeTipAppears(0);
     showMessage = showWarningBox;

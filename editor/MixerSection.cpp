@@ -16,11 +16,6 @@ constexpr int keyboardRowShift = -13;
 constexpr int keyboardWidth = 675;
 constexpr int keyboardHeight = 174;
 
-juce::Image picture(const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory(data, size);
-}
-
 // An element over a picture: fully transparent, without outline, tinted while selected.
 void showPictureThrough(MappableButton& element)
 {
@@ -32,9 +27,9 @@ void showPictureThrough(MappableButton& element)
 
 MixerSection::MixerSection()
 {
-    keyboardImage = picture(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
-    knobUpperImage = picture(BinaryData::knoNor_png, BinaryData::knoNor_pngSize);
-    knobLowerImage = picture(BinaryData::monNor_png, BinaryData::monNor_pngSize);
+    keyboardImage = juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
+    knobUpperImage = juce::ImageCache::getFromMemory(BinaryData::knoNor_png, BinaryData::knoNor_pngSize);
+    knobLowerImage = juce::ImageCache::getFromMemory(BinaryData::monNor_png, BinaryData::monNor_pngSize);
 
     keyboardPicture.setImage(keyboardImage);
     addAndMakeVisible(keyboardPicture);

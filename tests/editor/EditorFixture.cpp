@@ -26,36 +26,34 @@ ContentComponent& EditorTest::makeEditor()
     return *editor;
 }
 
+namespace
+{
+template <typename Child> Child& childWithId(juce::Component& parent, const juce::String& componentId)
+{
+    if (auto* found = dynamic_cast<Child*>(parent.findChildWithID(componentId)))
+        return *found;
+    throw std::runtime_error(("no child " + componentId).toStdString());
+}
+} // namespace
+
 juce::ComboBox& EditorTest::box(const juce::String& componentId)
 {
-    auto* found = dynamic_cast<juce::ComboBox*>(editor->findChildWithID(componentId));
-    if (found == nullptr)
-        throw std::runtime_error(("no box " + componentId).toStdString());
-    return *found;
+    return childWithId<juce::ComboBox>(*editor, componentId);
 }
 
 MapComboBox& EditorTest::mapBox(const juce::String& componentId)
 {
-    auto* found = dynamic_cast<MapComboBox*>(editor->findChildWithID(componentId));
-    if (found == nullptr)
-        throw std::runtime_error(("no box " + componentId).toStdString());
-    return *found;
+    return childWithId<MapComboBox>(*editor, componentId);
 }
 
 juce::Label& EditorTest::label(const juce::String& componentId)
 {
-    auto* found = dynamic_cast<juce::Label*>(editor->findChildWithID(componentId));
-    if (found == nullptr)
-        throw std::runtime_error(("no label " + componentId).toStdString());
-    return *found;
+    return childWithId<juce::Label>(*editor, componentId);
 }
 
 MixerSection& EditorTest::panel()
 {
-    auto* found = dynamic_cast<MixerSection*>(editor->findChildWithID("mixerSection"));
-    if (found == nullptr)
-        throw std::runtime_error("no panel");
-    return *found;
+    return childWithId<MixerSection>(*editor, "mixerSection");
 }
 
 MappableButton& EditorTest::element(const juce::String& title)
