@@ -7,8 +7,9 @@
 // them, so a window manager or another program can resize the window after all. Once the window
 // is on screen (by then the server has all that JUCE sent about it) this writes the limits again,
 // after which the window manager refuses every resize; should the window still show at another
-// size, it asks for the fixed size again. Elsewhere JUCE's own non-resizable windows already do
-// this, and this does nothing.
+// size, it asks for the fixed size again. A window manager may also map the window at a place of
+// its own choosing instead of where the program put it; it is moved back there while it settles. Elsewhere JUCE's own
+// non-resizable windows already do this, and this does nothing.
 class NativeFixedSize final : private juce::Timer
 {
 public:
@@ -23,8 +24,14 @@ private:
     // True once the window shows at its size with the limits written.
     bool settle();
 
+    // Puts the window back where the program placed it if the window manager chose otherwise.
+    bool takePlace(void* nativeWindow, double scale);
+
     juce::Component& window;
     const juce::Rectangle<int> size;
+    const juce::Point<int> place;
+    int placeAttempts = 0;
+    int confirmations = 0;
     void* display = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(NativeFixedSize)

@@ -270,8 +270,9 @@ class Session:
         return int(out) if out.isdigit() else None
 
     def activate(self, window):
-        run(["xdotool", "windowactivate", "--sync", str(window)], self.env())
-        wait_until("the window to take the focus", lambda: self.active_window() == window, timeout=5)
+        self.repeat_until(f"the window {window} to take the focus (active: {self.active_window()})",
+                          lambda: run(["xdotool", "windowactivate", "--sync", str(window)], self.env(), check_rc=False),
+                          lambda: self.active_window() == window, timeout=3)
 
     # ---- input ------------------------------------------------------------------------------
 
@@ -282,6 +283,24 @@ class Session:
     def click_centre(self, window, bounds):
         x, y, w, h = bounds
         self.click(window, x + w // 2, y + h // 2)
+
+    def repeat_until(self, what, action, probe, attempts=3, timeout=5):
+        """Does `action` until `probe` holds, at most `attempts` times. Input can be lost while the
+        focus or a closing popup is still moving between windows; every use here is one whose
+        repeat does no harm (the window it waits for is modal, or is gone)."""
+        for _ in range(attempts):
+            action()
+            try:
+                return wait_until(what, probe, timeout=timeout)
+            except TestFailure:
+                continue
+        raise TestFailure(f"gave up after {attempts} tries waiting for {what}")
+
+    def click_to_open(self, window, bounds, title):
+        """Clicks a button that opens a modal window of that title."""
+        self.repeat_until(f'the window "{title}"', lambda: self.click_centre(window, bounds),
+                          lambda: self.find_windows(title))
+        return self.wait_for_window(title)
 
     def choose_in_box(self, window, bounds, steps_down):
         """Opens a combo box and takes the item `steps_down` places below the selected one. JUCE

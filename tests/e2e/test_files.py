@@ -26,7 +26,7 @@ def keyboard_of(path):
 def send(s, window):
     logged, dumps = len(s.windows_logged()), len(s.dumps())
     s.activate(window)
-    s.click_centre(window, SEND_DATA)
+    s.click_to_open(window, SEND_DATA, "Send Mapping")
     message = s.wait_for_message_box("Send Mapping", since=logged)
     check(message == "Done!", f'"Send Mapping" says "{message}"')
     s.close_message_box("Send Mapping")
@@ -35,7 +35,7 @@ def send(s, window):
 
 def load(s, window, path):
     s.activate(window)
-    s.click_centre(window, LOAD_FILE)
+    s.click_to_open(window, LOAD_FILE, "Load Mapping")
     s.choose_file("Load Mapping", path)
 
 
@@ -46,7 +46,7 @@ def body(s):
     s.choose_in_box(window, OCTAVE_BOX, 2)  # "0" -> "+2"
 
     saved = s.path("saved.tesk")
-    s.click_centre(window, SAVE_FILE)
+    s.click_to_open(window, SAVE_FILE, "Save Mapping")
     s.choose_file("Save Mapping", saved)
     harness.wait_until("the saved file", lambda: harness.os.path.exists(saved))
     root, keyboard = keyboard_of(saved)

@@ -15,14 +15,13 @@ def body(s):
     window = s.launch(no_device=True)
     s.activate(window)
 
-    s.click_centre(window, SEND_DATA)
+    s.click_to_open(window, SEND_DATA, "Send Mapping")
     message = s.wait_for_message_box("Send Mapping")
     check(message == "No device selected", f'"Send Mapping" says "{message}"')
     s.close_message_box("Send Mapping", "no-device-selected")
 
     s.activate(window)
-    s.click_centre(window, CONNECT)
-    picker = s.wait_for_window(PICKER_TITLE)
+    picker = s.click_to_open(window, CONNECT, PICKER_TITLE)
     s.screenshot("empty-device-picker")
     s.activate(picker)
     s.key("Escape")

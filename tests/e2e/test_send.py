@@ -14,7 +14,7 @@ PICKER_TITLE = "Select your device"
 
 def send_and_expect_done(s, window, dumps_before):
     logged = len(s.windows_logged())
-    s.click_centre(window, SEND_DATA)
+    s.click_to_open(window, SEND_DATA, "Send Mapping")
     dumps = s.wait_for_dumps(dumps_before + 1)
     message = s.wait_for_message_box("Send Mapping", since=logged)
     check(message == "Done!", f'"Send Mapping" says "{message}"')
@@ -37,8 +37,7 @@ def body(s):
     check(dump["faults"] == [] and dump["dataMessages"] == 37, f"malformed dump: {dump}")
 
     logged = len(s.windows_logged())
-    s.click_centre(window, CONNECT)
-    picker = s.wait_for_window(PICKER_TITLE)
+    picker = s.click_to_open(window, CONNECT, PICKER_TITLE)
     check(any(e["title"] == PICKER_TITLE for e in s.windows_logged()[logged:]), "the picker was not logged")
     s.screenshot("device-picker")
     size = s.info(picker)

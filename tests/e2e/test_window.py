@@ -11,13 +11,20 @@ from harness import EDITOR_SIZE, SCREEN, check
 ABOUT_TITLE = "About Dravin Quib Tesk"
 
 
+def is_centred(geometry):
+    centre_x = geometry["x"] + geometry["width"] / 2
+    centre_y = geometry["y"] + geometry["height"] / 2
+    return abs(centre_x - SCREEN[0] / 2) <= 1 and abs(centre_y - SCREEN[1] / 2) <= 1
+
+
 def check_fixed_size(s, window):
     geometry = s.info(window)
     check((geometry["width"], geometry["height"]) == EDITOR_SIZE, f"window size {geometry}")
-    centre_x = geometry["x"] + geometry["width"] / 2
-    centre_y = geometry["y"] + geometry["height"] / 2
-    check(abs(centre_x - SCREEN[0] / 2) <= 1 and abs(centre_y - SCREEN[1] / 2) <= 1,
-          f"the editor is not centred on the screen: {geometry}")
+    # The window manager may map the window at its own place first and then take the program's.
+    try:
+        harness.wait_until("the editor to sit centred", lambda: is_centred(s.info(window)), timeout=5)
+    except harness.TestFailure:
+        check(False, f"the editor is not centred on the screen: {s.info(window)}")
 
     actions = harness.run(["xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS"], s.env())
     for allowed in ("_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"):
@@ -35,13 +42,16 @@ def check_fixed_size(s, window):
 
 def open_and_close_about(s, window, open_it, label):
     before = len(s.windows_logged())
-    open_it()
-    about = s.wait_for_window(ABOUT_TITLE)
+    about = s.repeat_until(f'the window "{ABOUT_TITLE}"', open_it, lambda: s.find_windows(ABOUT_TITLE))[0]
     check(any(e["title"] == ABOUT_TITLE for e in s.windows_logged()[before:]), "the about box was not logged")
     s.screenshot(label)
-    s.activate(about)
-    s.key("Escape")
-    s.wait_until_gone(ABOUT_TITLE)
+
+    def escape_in_about_box():
+        s.activate(about)
+        s.key("Escape")
+
+    s.repeat_until(f'the window "{ABOUT_TITLE}" to close', escape_in_about_box,
+                   lambda: not s.find_windows(ABOUT_TITLE))
     check(s.app.poll() is None and s.find_windows(harness.MAIN_TITLE) == [window],
           "Escape in the about box touched the main window")
     s.activate(window)
