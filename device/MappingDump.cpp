@@ -1,6 +1,7 @@
 #include "device/MappingDump.h"
 
 #include "device/Messages.h"
+#include "device/PrecisePause.h"
 #include "model/DeviceRecord.h"
 #include "model/MessageTypes.h"
 
@@ -41,7 +42,7 @@ void send(MidiOut& out, int pid, int mode)
         buffer.addEvent(makeData(byte), 0);
         out.sendBlockOfMessagesNow(buffer);
         buffer.clear();
-        juce::Thread::sleep(pauseMs);
+        precisePause(pauseMs);
     }
 
     out.sendMessageNow(Messages::makeEnd());

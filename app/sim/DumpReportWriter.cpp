@@ -20,13 +20,17 @@ DumpReportWriter::~DumpReportWriter()
 
 void DumpReportWriter::writeNow()
 {
-    const auto dumps = controller != nullptr ? controller->getDumps() : std::vector<DecodedDump>{};
-    DumpReport::write(file, dumps);
-    dumpsWritten = dumps.size();
+    if (controller == nullptr)
+    {
+        DumpReport::write(file, {});
+        return;
+    }
+    changesWritten = controller->getChangeCount();
+    DumpReport::write(file, controller->getDumps(), controller->getUpgradeState());
 }
 
 void DumpReportWriter::timerCallback()
 {
-    if (controller != nullptr && controller->getDumps().size() != dumpsWritten)
+    if (controller != nullptr && controller->getChangeCount() != changesWritten)
         writeNow();
 }

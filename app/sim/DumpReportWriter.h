@@ -4,8 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
-// Keeps a JSON report (DumpReport) of the dumps the simulated controller received: written at
-// once, again soon after every new dump, and on request.
+// Keeps a JSON report (DumpReport) of what the simulated controller received: written at once,
+// again soon after every change, and on request.
 class DumpReportWriter final : private juce::Timer
 {
 public:
@@ -20,7 +20,7 @@ private:
 
     const SimulatedController* controller;
     const juce::File file;
-    size_t dumpsWritten = 0;
+    int changesWritten = 0;
 
     JUCE_DECLARE_NON_COPYABLE(DumpReportWriter)
 };

@@ -72,3 +72,47 @@ TEST(DumpReport, WritesAFileThatReadsBackAsTheSameReport)
     const auto read = juce::JSON::parse(temp.getFile());
     EXPECT_EQ(juce::JSON::toString(read), juce::JSON::toString(DumpReport::toJson(dumps)));
 }
+
+TEST(DumpReport, ReportsWhatTheControllerSawInUpgradeMode)
+{
+    SimulatedController::UpgradeState upgrade;
+    upgrade.mode = SimulatedController::Mode::upgrade;
+    upgrade.upgradeRequests = 1;
+    upgrade.connects = 1;
+    upgrade.erases = 1;
+    upgrade.packetsWritten = 2;
+    upgrade.resets = 3;
+    upgrade.flash = {0x00, 0xAB, 0x7F};
+    upgrade.faults = {UpgradeFault::badChecksum, UpgradeFault::counterOutOfOrder};
+    upgrade.writeTiming.messages = 1060;
+    upgrade.writeTiming.shortestPairGapMs = 1.25;
+
+    const auto json = DumpReport::toJson({}, upgrade);
+    const auto& u = json["upgrade"];
+    EXPECT_EQ(u["mode"].toString(), "upgrade");
+    EXPECT_EQ(static_cast<int>(u["upgradeRequests"]), 1);
+    EXPECT_EQ(static_cast<int>(u["connects"]), 1);
+    EXPECT_EQ(static_cast<int>(u["erases"]), 1);
+    EXPECT_EQ(static_cast<int>(u["packetsWritten"]), 2);
+    EXPECT_EQ(static_cast<int>(u["resets"]), 3);
+    EXPECT_EQ(static_cast<int>(u["flashSize"]), 3);
+    EXPECT_EQ(u["flashHex"].toString(), "00ab7f");
+    ASSERT_EQ(u["faults"].size(), 2);
+    EXPECT_EQ(u["faults"][0].toString(), "badChecksum");
+    EXPECT_EQ(u["faults"][1].toString(), "counterOutOfOrder");
+    EXPECT_EQ(static_cast<int>(u["writeMessages"]), 1060);
+    EXPECT_DOUBLE_EQ(static_cast<double>(u["shortestPairGapMs"]), 1.25);
+    EXPECT_EQ(json["dumps"].size(), 0);
+}
+
+TEST(DumpReport, NamesEveryUpgradeFaultAndMode)
+{
+    juce::StringArray names;
+    for (int f = 0; f <= static_cast<int>(UpgradeFault::wrongUpgradeId); ++f)
+        names.add(DumpReport::upgradeFaultName(static_cast<UpgradeFault>(f)));
+    for (int m = 0; m <= static_cast<int>(SimulatedController::Mode::absent); ++m)
+        names.add(DumpReport::modeName(static_cast<SimulatedController::Mode>(m)));
+    names.removeEmptyStrings();
+    names.removeDuplicates(false);
+    EXPECT_EQ(names.size(), 14);
+}

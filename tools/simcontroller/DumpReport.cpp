@@ -42,6 +42,28 @@ juce::var dumpToJson(const DecodedDump& dump)
     object->setProperty("wallMs", dump.wallMs());
     return juce::var(object);
 }
+
+juce::var upgradeToJson(const SimulatedController::UpgradeState& upgrade)
+{
+    juce::Array<juce::var> faults;
+    for (auto f : upgrade.faults)
+        faults.add(upgradeFaultName(f));
+
+    auto* object = new juce::DynamicObject();
+    object->setProperty("mode", modeName(upgrade.mode));
+    object->setProperty("upgradeRequests", upgrade.upgradeRequests);
+    object->setProperty("connects", upgrade.connects);
+    object->setProperty("erases", upgrade.erases);
+    object->setProperty("packetsWritten", upgrade.packetsWritten);
+    object->setProperty("resets", upgrade.resets);
+    object->setProperty("flashSize", static_cast<int>(upgrade.flash.size()));
+    object->setProperty("flashHex", juce::String::toHexString(upgrade.flash.data(),
+                                                              static_cast<int>(upgrade.flash.size()), 0));
+    object->setProperty("faults", faults);
+    object->setProperty("writeMessages", upgrade.writeTiming.messages);
+    object->setProperty("shortestPairGapMs", upgrade.writeTiming.shortestPairGapMs);
+    return juce::var(object);
+}
 } // namespace
 
 juce::String faultName(DumpFault fault)
@@ -62,7 +84,51 @@ juce::String faultName(DumpFault fault)
     return {};
 }
 
-juce::var toJson(const std::vector<DecodedDump>& dumps)
+juce::String upgradeFaultName(UpgradeFault fault)
+{
+    switch (fault)
+    {
+    case UpgradeFault::notNibbleStatus:
+        return "notNibbleStatus";
+    case UpgradeFault::badNibble:
+        return "badNibble";
+    case UpgradeFault::badPreamble:
+        return "badPreamble";
+    case UpgradeFault::badHeader:
+        return "badHeader";
+    case UpgradeFault::unknownCommand:
+        return "unknownCommand";
+    case UpgradeFault::badChecksum:
+        return "badChecksum";
+    case UpgradeFault::badParameter:
+        return "badParameter";
+    case UpgradeFault::counterOutOfOrder:
+        return "counterOutOfOrder";
+    case UpgradeFault::writeWithoutErase:
+        return "writeWithoutErase";
+    case UpgradeFault::wrongUpgradeId:
+        return "wrongUpgradeId";
+    }
+    return {};
+}
+
+juce::String modeName(SimulatedController::Mode mode)
+{
+    switch (mode)
+    {
+    case SimulatedController::Mode::ordinary:
+        return "ordinary";
+    case SimulatedController::Mode::restarting:
+        return "restarting";
+    case SimulatedController::Mode::upgrade:
+        return "upgrade";
+    case SimulatedController::Mode::absent:
+        return "absent";
+    }
+    return {};
+}
+
+juce::var toJson(const std::vector<DecodedDump>& dumps, const SimulatedController::UpgradeState& upgrade)
 {
     juce::Array<juce::var> list;
     for (const auto& d : dumps)
@@ -70,13 +136,15 @@ juce::var toJson(const std::vector<DecodedDump>& dumps)
 
     auto* report = new juce::DynamicObject();
     report->setProperty("dumps", list);
+    report->setProperty("upgrade", upgradeToJson(upgrade));
     return juce::var(report);
 }
 
-bool write(const juce::File& file, const std::vector<DecodedDump>& dumps)
+bool write(const juce::File& file, const std::vector<DecodedDump>& dumps,
+           const SimulatedController::UpgradeState& upgrade)
 {
     juce::TemporaryFile temp(file);
-    if (!temp.getFile().replaceWithText(juce::JSON::toString(toJson(dumps))))
+    if (!temp.getFile().replaceWithText(juce::JSON::toString(toJson(dumps, upgrade))))
         return false;
     return temp.overwriteTargetFileWithTemporary();
 }

@@ -1,35 +1,104 @@
 #pragma once
 
 #include "device/VirtualMidiPorts.h"
+#include "tools/simcontroller/DelayedActions.h"
 #include "tools/simcontroller/DumpDecoder.h"
+#include "tools/simcontroller/UpgradeDecoder.h"
+
+#include <optional>
 
 // A stand-in for the controller on virtual ports. In its ordinary mode it shows an output/input
-// pair under the model's port name and decodes every mapping dump it receives. Incoming messages
-// are dispatched by mode, so further modes plug in beside the ordinary one.
+// pair under the model's port name and decodes every mapping dump it receives. On the upgrade
+// request it restarts into upgrade mode: the ordinary ports go, and after a short delay a pair
+// named "Vorla firmware upgrade" appears, on which it takes the upload and acknowledges each good
+// packet; the reset command brings it back to ordinary mode. Incoming messages are dispatched by
+// mode.
 class SimulatedController
 {
 public:
     enum class Mode
     {
-        ordinary
+        ordinary,
+        restarting, // no ports for a moment
+        upgrade,
+        absent // unplugged mid-upload
     };
 
-    SimulatedController(VirtualMidiPorts& ports, const juce::String& portName = "Dravin 5 Quib");
+    static constexpr const char* upgradePortName = "Vorla firmware upgrade";
+
+    // A packet of the upload: a command, or the write packet with that counter.
+    struct UpgradePoint
+    {
+        UpgradeCommand command;
+        int writePacket = 0;
+    };
+
+    // How the controller misbehaves in upgrade mode; by default it does not.
+    struct UpgradeBehaviour
+    {
+        std::optional<UpgradePoint> silentFrom;    // no acknowledgement from this packet on
+        std::optional<UpgradePoint> dropAnswerTo;  // this one packet is not acknowledged
+        std::optional<int> vanishAfterWritePacket; // its ports go after acknowledging it
+        double answerDelayMs = 0;                  // after the packet's last message
+        double restartDelayMs = 300;               // ports absent while restarting
+    };
+
+    // What the controller saw in upgrade mode.
+    struct UpgradeState
+    {
+        Mode mode = Mode::ordinary;
+        int upgradeRequests = 0;
+        int connects = 0;
+        int erases = 0;
+        int packetsWritten = 0;
+        int resets = 0;
+        std::vector<std::uint8_t> flash;
+        std::vector<UpgradeFault> faults;
+        WriteTiming writeTiming;
+    };
+
+    // `productId` below 0: the product recognised from the port name.
+    SimulatedController(VirtualMidiPorts& ports, const juce::String& portName = "Dravin 5 Quib",
+                        int productId = -1);
     ~SimulatedController();
 
     juce::String getPortName() const { return portName; }
+    int getProductId() const { return productId; }
 
     std::vector<DecodedDump> getDumps() const;
     // Waits, bounded, until at least `count` dumps have been received.
     bool waitForDumps(size_t count, int timeoutMs) const;
 
+    void setUpgradeBehaviour(const UpgradeBehaviour& behaviour);
+    UpgradeState getUpgradeState() const;
+    Mode getMode() const;
+    // Waits, bounded, until the controller is in `mode`.
+    bool waitForMode(Mode mode, int timeoutMs) const;
+
+    // Grows with every change a report would show.
+    int getChangeCount() const;
+
 private:
     void receive(const juce::MidiMessage& message);
     void handleOrdinary(const juce::MidiMessage& message, double timeMs);
+    void handleUpgrade(const juce::MidiMessage& message, double timeMs);
+    bool isUpgradeRequest(const juce::MidiMessage& message);
+    void answer(const UpgradePacket& packet, double timeMs);
+    void restartInto(Mode next, const juce::String& oldPorts, double atMs);
+    void addOrdinaryPorts();
+    void addUpgradePorts();
+    void changed() { ++changeCount; }
 
     VirtualMidiPorts& ports;
     const juce::String portName;
+    const int productId;
     mutable juce::CriticalSection lock;
     Mode mode = Mode::ordinary;
     DumpDecoder decoder;
+    UpgradeDecoder upgradeDecoder;
+    UpgradeBehaviour behaviour;
+    UpgradeState counts;
+    bool silent = false;
+    int changeCount = 0;
+    DelayedActions actions; // last: its thread stops before the rest goes
 };

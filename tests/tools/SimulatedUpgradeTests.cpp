@@ -1,0 +1,187 @@
+#include "tests/support/UploadSupport.h"
+#include "tools/simcontroller/UpgradeDecoder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Mode = SimulatedController::Mode;
+
+std::vector<std::uint8_t> commandPacket(std::uint8_t command, std::uint8_t parameter)
+{
+    std::vector<std::uint8_t> packet(10, 0x55);
+    packet.insert(packet.end(), {0x1D, 0x03, 0x00, 0x49, command, parameter});
+    packet.push_back(static_cast<std::uint8_t>(std::accumulate(packet.begin(), packet.end(), 0u) & 0xFF));
+    return packet;
+}
+
+std::vector<std::uint8_t> writePacket(std::uint8_t counter, std::uint8_t fill)
+{
+    std::vector<std::uint8_t> packet(10, 0x55);
+    packet.insert(packet.end(), {0x1D, 0x03, 0x00, 0x49, 0x01, counter, 0x00});
+    packet.insert(packet.end(), 512, fill);
+    packet.push_back(static_cast<std::uint8_t>(std::accumulate(packet.begin(), packet.end(), 0u) & 0xFF));
+    return packet;
+}
+
+// Feeds the bytes as nibble messages a millisecond apart; returns the packets that came out good.
+std::vector<UpgradePacket> feed(UpgradeDecoder& decoder, const std::vector<std::uint8_t>& bytes,
+                                double& timeMs)
+{
+    std::vector<UpgradePacket> good;
+    for (const auto b : bytes)
+        if (auto packet = decoder.feed(juce::MidiMessage(0x9F, b >> 4, b & 15), timeMs += 1.0))
+            good.push_back(*packet);
+    return good;
+}
+} // namespace
+
+TEST(SimulatedUpgrade, TheRequestRestartsItIntoUpgradeModeAndTheResetBringsItBack)
+{
+    VirtualMidiPorts ports;
+    const ScopedMidiPortsReplacement replacement(ports);
+    SimulatedController controller(ports, "Dravin 5 Quib");
+    EXPECT_EQ(controller.getProductId(), 143);
+    SimulatedController::UpgradeBehaviour behaviour;
+    behaviour.restartDelayMs = 100;
+    controller.setUpgradeBehaviour(behaviour);
+
+    const auto port = vorla::sendUpgradeRequest("Dravin 5 Quib", 143);
+    ASSERT_TRUE(controller.waitForMode(Mode::upgrade, 5000));
+    EXPECT_EQ(ports.outputNames(), juce::StringArray({"Vorla firmware upgrade"}));
+    EXPECT_EQ(ports.inputNames(), juce::StringArray({"Vorla firmware upgrade"}));
+    EXPECT_EQ(controller.getUpgradeState().upgradeRequests, 1);
+    EXPECT_TRUE(controller.getDumps().empty());
+
+    vorla::sendClosingReset();
+    ASSERT_TRUE(controller.waitForMode(Mode::ordinary, 5000));
+    EXPECT_EQ(ports.outputNames(), juce::StringArray({"Dravin 5 Quib"}));
+    EXPECT_EQ(ports.inputNames(), juce::StringArray({"Dravin 5 Quib"}));
+    EXPECT_EQ(controller.getUpgradeState().resets, 1);
+}
+
+TEST(SimulatedUpgrade, OnlyItsOwnRequestRestartsIt)
+{
+    struct Row
+    {
+        int devicePid, requestPid;
+        bool restarts;
+    };
+    const Row rows[] = {{143, 143, true}, {143, 141, false}, {126, 111, true}, {103, 103, true}};
+    for (const auto& row : rows)
+    {
+        VirtualMidiPorts ports;
+        const ScopedMidiPortsReplacement replacement(ports);
+        SimulatedController controller(ports, "Some keyboard", row.devicePid);
+        SimulatedController::UpgradeBehaviour quick;
+        quick.restartDelayMs = 0;
+        controller.setUpgradeBehaviour(quick);
+        vorla::sendUpgradeRequest("Some keyboard", row.requestPid);
+        EXPECT_EQ(controller.waitForMode(Mode::upgrade, row.restarts ? 5000 : 200), row.restarts)
+            << row.devicePid << "/" << row.requestPid;
+        const auto faults = controller.getUpgradeState().faults;
+        EXPECT_EQ(faults.empty(), row.restarts);
+    }
+}
+
+TEST(SimulatedUpgrade, TheShortRequestAloneRestartsOnlyTheFirstFourDravins)
+{
+    for (const auto& [pid, restarts] : {std::pair{101, true}, std::pair{104, true}, std::pair{105, false}})
+    {
+        VirtualMidiPorts ports;
+        const ScopedMidiPortsReplacement replacement(ports);
+        SimulatedController controller(ports, "Some keyboard", pid);
+        SimulatedController::UpgradeBehaviour quick;
+        quick.restartDelayMs = 0;
+        controller.setUpgradeBehaviour(quick);
+        MidiPorts::system().openOutput(0)->sendMessageNow(vorla::makeFirmwareUpgradeRequestX(pid, 8));
+        EXPECT_EQ(controller.waitForMode(Mode::upgrade, restarts ? 5000 : 200), restarts) << pid;
+    }
+}
+
+TEST(UpgradeDecoder, AcceptsAGoodUploadAndKeepsTheImage)
+{
+    UpgradeDecoder decoder(143);
+    double t = 0;
+    EXPECT_EQ(feed(decoder, commandPacket(0x7F, 0x00), t).size(), 1u);
+    EXPECT_EQ(feed(decoder, commandPacket(0x00, 0x70), t).size(), 1u);
+    const auto first = feed(decoder, writePacket(0, 0xAB), t);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.front().command, UpgradeCommand::write);
+    EXPECT_EQ(feed(decoder, writePacket(1, 0xCD), t).front().counter, 1);
+    EXPECT_EQ(feed(decoder, commandPacket(0x02, 0x00), t).front().command, UpgradeCommand::reset);
+
+    ASSERT_EQ(decoder.getFlash().size(), 1024u);
+    EXPECT_EQ(decoder.getFlash()[511], 0xAB);
+    EXPECT_EQ(decoder.getFlash()[512], 0xCD);
+    EXPECT_TRUE(decoder.getFaults().empty());
+    EXPECT_EQ(decoder.getWriteTiming().messages, 1060);
+    EXPECT_DOUBLE_EQ(decoder.getWriteTiming().shortestPairGapMs, 2.0);
+}
+
+TEST(UpgradeDecoder, RecordsEveryKindOfFault)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(UpgradeDecoder&, double&)> send;
+        UpgradeFault fault;
+    };
+    const auto erased = [](UpgradeDecoder& d, double& t) { feed(d, commandPacket(0x00, 0x70), t); };
+    const Row rows[] = {
+        {"status", [](UpgradeDecoder& d, double& t) { d.feed(juce::MidiMessage(0x9E, 5, 5), t); },
+         UpgradeFault::notNibbleStatus},
+        {"nibble", [](UpgradeDecoder& d, double& t) { d.feed(juce::MidiMessage(0x9F, 16, 5), t); },
+         UpgradeFault::badNibble},
+        {"preamble",
+         [](UpgradeDecoder& d, double& t) {
+             feed(d, {0x55, 0x54}, t);
+         },
+         UpgradeFault::badPreamble},
+        {"header",
+         [](UpgradeDecoder& d, double& t)
+         {
+             auto p = commandPacket(0x7F, 0);
+             p[11] = 0x04;
+             feed(d, p, t);
+         },
+         UpgradeFault::badHeader},
+        {"command", [](UpgradeDecoder& d, double& t) { feed(d, commandPacket(0x05, 0), t); },
+         UpgradeFault::unknownCommand},
+        {"checksum",
+         [](UpgradeDecoder& d, double& t)
+         {
+             auto p = commandPacket(0x7F, 0);
+             ++p.back();
+             feed(d, p, t);
+         },
+         UpgradeFault::badChecksum},
+        {"erase parameter", [](UpgradeDecoder& d, double& t) { feed(d, commandPacket(0x00, 0x71), t); },
+         UpgradeFault::badParameter},
+        {"counter",
+         [erased](UpgradeDecoder& d, double& t)
+         {
+             erased(d, t);
+             feed(d, writePacket(1, 0), t);
+         },
+         UpgradeFault::counterOutOfOrder},
+        {"no erase", [](UpgradeDecoder& d, double& t) { feed(d, writePacket(0, 0), t); },
+         UpgradeFault::writeWithoutErase},
+    };
+    for (const auto& row : rows)
+    {
+        UpgradeDecoder decoder(143);
+        double t = 0;
+        row.send(decoder, t);
+        EXPECT_EQ(decoder.getFaults(), std::vector<UpgradeFault>{row.fault}) << row.name;
+        EXPECT_TRUE(decoder.getFlash().empty()) << row.name;
+    }
+}
+
+TEST(UpgradeDecoder, FindsTheNextPacketAfterJunk)
+{
+    UpgradeDecoder decoder(143);
+    double t = 0;
+    feed(decoder, {0x12, 0x55, 0x55}, t);
+    EXPECT_EQ(feed(decoder, commandPacket(0x7F, 0x00), t).size(), 1u);
+}

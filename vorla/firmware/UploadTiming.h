@@ -1,0 +1,24 @@
+#pragma once
+
+namespace vorla::UploadTiming
+{
+// One poll of an acknowledgement wait. The waits' limits are counted in polls (180 polls are
+// about 6 s) and kept as time limits; a wait still ends as soon as its acknowledgement arrives.
+int pollMs();
+
+// How long the message loop runs between two looks at an acknowledgement flag.
+constexpr int sliceMs = 1;
+
+// Shortens the polls for the lifetime of the object, so that tests of silent devices run quickly.
+class ScopedTimingForTesting
+{
+public:
+    explicit ScopedTimingForTesting(int pollMs);
+    ~ScopedTimingForTesting();
+    ScopedTimingForTesting(const ScopedTimingForTesting&) = delete;
+    ScopedTimingForTesting& operator=(const ScopedTimingForTesting&) = delete;
+
+private:
+    int previous;
+};
+} // namespace vorla::UploadTiming
