@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace
@@ -145,8 +146,12 @@ int main()
     const auto pauses = writeMessages / 2;
     const auto perPacketMs = (writeMs - writePaceMs - pauses * overshoot) / packets;
 
+    double load[1] = {};
+    getloadavg(load, 1);
     std::printf("firmware upload of %d bytes (%d packets, %d write messages), _mac_major %d\n", imageSize,
                 packets, writeMessages, vorla::_mac_major);
+    std::printf("  machine load (1 min average) %.2f on %d cores\n", load[0],
+                juce::SystemStats::getNumCpus());
     std::printf("  result: %s; flash %s; device faults: %zu\n",
                 result.wasOk() ? "ok" : result.getErrorMessage().toRawUTF8(),
                 exact ? "byte-exact" : "DIFFERS", state.faults.size());

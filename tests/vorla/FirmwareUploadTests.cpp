@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <unistd.h>
 
 namespace
@@ -399,4 +401,28 @@ TEST(FirmwareUpload, TheEraseParameterIsThatOfTheOwnersProduct)
             EXPECT_EQ(result.getErrorMessage(), "Could not erase existing firmware");
         }
     }
+}
+
+TEST(FirmwareUpload, RunsOffTheMessageThreadWithoutRunningItsMessages)
+{
+    const ScopedMacMajor noPacing(0);
+    DeviceInUpgradeMode device;
+    const ImageFile image(1024);
+    Upload upload(device);
+
+    std::atomic<bool> ranOnWorker{false};
+    std::thread::id worker;
+    juce::MessageManager::callAsync([&] { ranOnWorker = std::this_thread::get_id() == worker; });
+    juce::Result result = juce::Result::fail("not run");
+    std::thread thread(
+        [&]
+        {
+            worker = std::this_thread::get_id();
+            result = upload.run(image.file.getFile());
+        });
+    thread.join();
+    EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ(device.controller.getUpgradeState().packetsWritten, 2);
+    EXPECT_FALSE(ranOnWorker);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
 }

@@ -191,7 +191,9 @@ juce::Result MidiInputHandler::failure(const juce::String& message)
 bool MidiInputHandler::waitFor(std::atomic<bool>& acknowledgement, int limitPolls)
 {
     const double limitMs = limitPolls * UploadTiming::pollMs();
-    auto* messageManager = juce::MessageManager::getInstance();
+    // Off the message thread (a command-line upload, say) there is no loop to keep alive.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
     auto last = juce::Time::getMillisecondCounterHiRes();
 
     while (!acknowledgement)
@@ -201,7 +203,11 @@ bool MidiInputHandler::waitFor(std::atomic<bool>& acknowledgement, int limitPoll
             waitedMs = 0;
             return false;
         }
-        const auto loopRuns = messageManager->runDispatchLoopUntil(UploadTiming::sliceMs);
+        bool loopRuns = true;
+        if (onMessageThread)
+            loopRuns = messageManager->runDispatchLoopUntil(UploadTiming::sliceMs);
+        else
+            juce::Thread::sleep(UploadTiming::sliceMs);
         const auto now = juce::Time::getMillisecondCounterHiRes();
         waitedMs += now - last;
         last = now;

@@ -12,7 +12,7 @@ namespace vorla
 {
 // Runs a firmware upload on a device's upgrade port: connect, erase, write the image packet by
 // packet, reset, each stage acknowledged on the port's input. Everything but the input callback
-// runs on the message thread; waits keep the message loop running.
+// runs on the thread that calls it; on the message thread, waits keep the message loop running.
 class MidiInputHandler : public juce::MidiInputCallback
 {
 public:
