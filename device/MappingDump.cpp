@@ -32,6 +32,15 @@ juce::MidiMessage makeData(std::uint8_t byte)
     return juce::MidiMessage(0x9F, hi, lo);
 }
 
+std::vector<juce::MidiMessage> messages(int pid, int mode)
+{
+    std::vector<juce::MidiMessage> dump{Messages::makeStart(pid, mode)};
+    for (const auto byte : recordBytes())
+        dump.push_back(makeData(byte));
+    dump.push_back(Messages::makeEnd());
+    return dump;
+}
+
 void send(MidiOut& out, int pid, int mode)
 {
     out.sendMessageNow(Messages::makeStart(pid, mode));

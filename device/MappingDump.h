@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The mapping dump: the start message, one note-on per device-record byte (high nibble as note,
 // low nibble as velocity, channel 16) with a 2 ms pause after each, and the end message.
@@ -16,6 +17,9 @@ constexpr int pauseMs = 2;
 std::array<std::uint8_t, numDataMessages> recordBytes();
 
 juce::MidiMessage makeData(std::uint8_t byte);
+
+// The dump of the current record in sending order: start, 37 data messages, end.
+std::vector<juce::MidiMessage> messages(int pid, int mode);
 
 // Sends the whole dump synchronously; it blocks the calling thread for about 74 ms.
 void send(MidiOut& out, int pid, int mode);

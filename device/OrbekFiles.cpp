@@ -1,21 +1,14 @@
-#include "device/BoundedXml.h"
-#include "device/DocumentChecks.h"
+#include "device/MapRecord.h"
+#include "device/MappingFile.h"
 #include "device/OrbekImpl.h"
-#include "model/ControlIds.h"
-#include "model/CtType.h"
-#include "model/DeviceRecord.h"
-#include "model/MessageTypes.h"
 #include "model/Tags.h"
 
 juce::Result Orbek::Impl::saveCurrentMapping(const juce::File& file)
 {
-    const auto xml = currentMap.createXml();
-    if (xml == nullptr)
+    if (!currentMap.isValid())
         return juce::Result::fail("Could not save current mapping to disk");
 
-    juce::XmlElement::TextFormat format;
-    format.lineWrapLength = 60;
-    if (!xml->writeTo(file, format))
+    if (!MappingFile::write(currentMap, file))
         return juce::Result::fail("Failed to write mapping file");
 
     return juce::Result::ok();
@@ -23,13 +16,9 @@ juce::Result Orbek::Impl::saveCurrentMapping(const juce::File& file)
 
 juce::Result Orbek::Impl::openFile(const juce::File& file)
 {
-    const auto xml = BoundedXml::parseFile(file);
-    if (xml == nullptr)
-        return juce::Result::fail("Could not load mapping data");
-
     // Only a complete map with in-range numbers replaces a mode's map.
-    auto loaded = juce::ValueTree::fromXml(*xml);
-    if (!DocumentChecks::isValidMap(loaded))
+    const auto loaded = MappingFile::read(file);
+    if (!loaded.isValid())
         return juce::Result::fail("Could not load mapping data");
 
     const CtMap map(loaded);
@@ -42,42 +31,6 @@ juce::Result Orbek::Impl::openFile(const juce::File& file)
 
     setCurrentMode(mode);
     setPID(static_cast<vorla::PID_S>(static_cast<int>(modes.getProperty(Tags::pid, 0))));
-    writeRecordFrom(map);
+    MapRecord::write(map, MapRecord::Scope::asLoaded);
     return juce::Result::ok();
-}
-
-void Orbek::Impl::writeRecordFrom(const CtMap& map)
-{
-    // Numbers missing from the file take their factory values.
-    constexpr int factoryCode = 8;
-
-    for (int cid = 1; cid <= 7; ++cid)
-    {
-        const auto aid = static_cast<size_t>(mappCid2Aid(cid));
-        const auto c = map.getControlById(cid);
-        const auto code = Defa::getMstyForSel(CtType(c[Tags::type].toString()));
-        const int ch = static_cast<int>(c.getProperty(Tags::chan, 1)) - 1;
-        const int v = c.getProperty(Tags::value, 0);
-
-        if (controlIsPiano(cid))
-        {
-            piano[3] = static_cast<std::uint8_t>(static_cast<int>(c.getProperty(Tags::cvva, 0)));
-            setLowNibble(piano[0], ch);
-            piano[1] = static_cast<std::uint8_t>(static_cast<int>(c.getProperty(Tags::ocva, factoryCode)));
-            piano[2] = static_cast<std::uint8_t>(static_cast<int>(c.getProperty(Tags::tranva, factoryCode)));
-        }
-        else if (controlIsPedalOrWheel(cid))
-        {
-            auto& record = suExPiMo[aid];
-            setLowNibble(record[0], code);
-            record[1] = static_cast<std::uint8_t>((code << 4) | ch);
-            record[2] = static_cast<std::uint8_t>(v);
-        }
-        else
-        {
-            auto& record = ud[aid];
-            setLowNibble(record[1], ch);
-            record[2] = static_cast<std::uint8_t>(v);
-        }
-    }
 }

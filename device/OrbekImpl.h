@@ -29,8 +29,4 @@ public:
     juce::ValueTree modes{"modes"};
     juce::ValueTree currentMap;
     CtMode currentMode{CtMode::cubase};
-
-private:
-    // Writes the device record from a loaded map.
-    static void writeRecordFrom(const CtMap& map);
 };

@@ -1,7 +1,7 @@
 #include "device/MappingDump.h"
 #include "device/Messages.h"
 #include "model/DeviceRecord.h"
-#include "tools/simcontroller/DumpDecoder.h"
+#include "device/DumpDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-// Draws the program's embedded pictures and writes them as PNG files into the given folder.
+// Draws the program's embedded pictures and its icon and writes them as PNG files into the given
+// folder.
 
+#include "AppIcon.h"
 #include "Keyboard.h"
 #include "Knob.h"
 #include "Logos.h"
@@ -56,6 +58,8 @@ int main(int argc, char* argv[])
     const auto knob = artgen::drawKnob(76, 77);
     ok = writePng(artgen::rowsOf(knob, 0, 39), folder.getChildFile("knoNor.png")) && ok;
     ok = writePng(artgen::rowsOf(knob, 39, 38), folder.getChildFile("monNor.png")) && ok;
+
+    ok = writePng(artgen::drawAppIcon(256), folder.getChildFile("icon.png")) && ok;
 
     return ok ? 0 : 1;
 }

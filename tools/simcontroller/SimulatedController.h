@@ -1,8 +1,8 @@
 #pragma once
 
 #include "device/VirtualMidiPorts.h"
+#include "device/DumpDecoder.h"
 #include "tools/simcontroller/DelayedActions.h"
-#include "tools/simcontroller/DumpDecoder.h"
 #include "tools/simcontroller/UpgradeDecoder.h"
 
 #include <optional>

@@ -37,7 +37,7 @@ struct DecodedDump
     double wallMs() const { return lastMs - firstMs; }
 };
 
-// Turns the stream of messages on the controller's ordinary input into dumps.
+// Turns a stream of messages (a controller's ordinary input, or a recorded dump) into dumps.
 class DumpDecoder
 {
 public:
@@ -45,6 +45,9 @@ public:
 
     // Feeds one message received at `timeMs`; returns true when it completed a dump.
     bool feed(const juce::MidiMessage& message, double timeMs);
+
+    // Ends a dump whose end message never came, as a dump with that fault.
+    void close();
 
     const std::vector<DecodedDump>& completed() const { return dumps; }
 

@@ -1,4 +1,4 @@
-#include "tools/simcontroller/DumpDecoder.h"
+#include "device/DumpDecoder.h"
 
 #include "device/MappingDump.h"
 
@@ -72,6 +72,12 @@ bool DumpDecoder::feed(const juce::MidiMessage& message, double timeMs)
 
     finish(timeMs, isEnd(message));
     return true;
+}
+
+void DumpDecoder::close()
+{
+    if (collecting)
+        finish(previousMs, false);
 }
 
 void DumpDecoder::begin(double timeMs)

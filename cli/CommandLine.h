@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The arguments of one command: options ("--name value", "--name=value" or a flag "--name") and
+// positional arguments; "--" ends the options, so a file may be called "--pid".
+class CommandLine
+{
+public:
+    struct Spec
+    {
+        juce::StringArray valueOptions; // without the leading "--"
+        juce::StringArray flags;
+        int minPositionals = 0;
+        int maxPositionals = 0;
+    };
+
+    // Parses `args` against `spec`; the failure message names the offending argument.
+    juce::Result parse(const juce::StringArray& args, const Spec& spec);
+
+    bool has(const juce::String& option) const { return values.containsKey(option); }
+    juce::String value(const juce::String& option) const { return values[option]; }
+    const juce::StringArray& positionals() const { return positional; }
+
+private:
+    juce::StringPairArray values;
+    juce::StringArray positional;
+};

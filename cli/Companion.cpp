@@ -1,0 +1,106 @@
+#include "cli/Companion.h"
+
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+
+namespace Companion
+{
+namespace
+{
+struct Command
+{
+    const char* name;
+    CommandLine::Spec spec;
+    int (*run)(const CommandLine&, const Console&);
+};
+
+const Command commands[] = {
+    {"ports", {{}, {}, 0, 0}, Commands::ports},
+    {"send", {{"pid"}, {}, 2, 2}, Commands::send},
+    {"export", {{"pid"}, {}, 2, 2}, Commands::exportDump},
+    {"decode", {{}, {}, 2, 2}, Commands::decode},
+    {"check", {{"pid"}, {}, 1, 1}, Commands::check},
+};
+
+// Whether "--help" comes before the end of the options.
+bool asksForHelp(const juce::StringArray& args)
+{
+    for (const auto& arg : args)
+    {
+        if (arg == "--")
+            return false;
+        if (arg == "--help" || arg == "-h")
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+juce::String helpText()
+{
+    return "Usage: tesk COMMAND [OPTIONS] [--] ARGUMENTS\n"
+           "       tesk --help | --version\n"
+           "\n"
+           "The command-line companion of Dravin Quib Tesk: sends mappings to the controllers and\n"
+           "checks their firmware files. It never reads or writes the windowed program's settings.\n"
+           "\n"
+           "Commands:\n"
+           "  ports                     list the MIDI outputs and inputs, one per line: direction,\n"
+           "                            port name and, for a product of the catalogue, its model\n"
+           "                            and product id, separated by tabs\n"
+           "  send [--pid ID] FILE PORT send the mapping of FILE (.tesk) to the output PORT as the\n"
+           "                            mapping dump, as \"Send Data\" does\n"
+           "  export --pid ID FILE OUT  write the mapping dump of FILE as a Standard MIDI File OUT\n"
+           "                            (format 0, the 39 messages 2 ms apart)\n"
+           "  decode IN OUT             read the mapping dump in IN (a MIDI file or the raw bytes\n"
+           "                            of a capture) back into the mapping file OUT (.tesk)\n"
+           "  check --pid ID FILE       check a firmware file (.bin) for a product: its name and\n"
+           "                            its size (512 to 63487 bytes)\n"
+           "\n"
+           "Options:\n"
+           "  --pid ID   the product id; for send and export one of the Dravin Quib models, 141\n"
+           "             (Dravin 3 Quib) to 145 (Dravin 8 Quib); send recognises it from the port\n"
+           "             name when it is not given\n"
+           "  --help     show this text and exit\n"
+           "  --version  show the version and exit\n"
+           "  --         end of the options: every argument after it is a file or port name\n"
+           "\n"
+           "Exit codes:\n"
+           "  0    success\n"
+           "  1    the check found the firmware file unfit\n"
+           "  2    wrong usage: unknown command or option, missing or extra arguments, no product\n"
+           "  3    an input file that is missing, unreadable or of the wrong kind\n"
+           "  4    a MIDI port that does not exist or does not open\n"
+           "  5    an output file that cannot be written\n";
+}
+
+int run(const juce::StringArray& args, const Console& console)
+{
+    if (asksForHelp(args))
+    {
+        console.out << helpText() << std::flush;
+        return ExitCode::ok;
+    }
+    if (args.size() == 1 && args[0] == "--version")
+    {
+        console.print("tesk (Dravin Quib Tesk) " TESK_VERSION_TEXT);
+        return ExitCode::ok;
+    }
+    if (args.isEmpty())
+        return console.fail(ExitCode::usage, "no command; see tesk --help");
+
+    for (const auto& command : commands)
+    {
+        if (args[0] != command.name)
+            continue;
+
+        CommandLine line;
+        const auto parsed = line.parse(juce::StringArray(args.begin() + 1, args.size() - 1), command.spec);
+        if (parsed.failed())
+            return console.fail(ExitCode::usage, juce::String(command.name) + ": " +
+                                                     parsed.getErrorMessage() + "; see tesk --help");
+        return command.run(line, console);
+    }
+    return console.fail(ExitCode::usage, "unknown command " + args[0] + "; see tesk --help");
+}
+} // namespace Companion

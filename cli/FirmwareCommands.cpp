@@ -1,0 +1,24 @@
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "vorla/core/FirmwareFile.h"
+
+namespace Commands
+{
+int check(const CommandLine& line, const Console& console)
+{
+    const auto& path = line.positionals()[0];
+
+    int pid = 0;
+    if (const auto chosen = Arguments::productId(line, {}, false, pid); chosen.failed())
+        return console.fail(ExitCode::usage, chosen.getErrorMessage());
+
+    const auto file = Arguments::file(path);
+    if (!file.existsAsFile())
+        return console.fail(ExitCode::badInput, path + ": no such file");
+
+    if (const auto checked = vorla::FirmwareFile::check(file, pid); checked.failed())
+        return console.fail(ExitCode::failed, path + ": " + checked.getErrorMessage());
+    return ExitCode::ok;
+}
+} // namespace Commands

@@ -1,0 +1,28 @@
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "device/MidiPorts.h"
+#include "vorla/core/Product.h"
+
+namespace Commands
+{
+int ports(const CommandLine&, const Console& console)
+{
+    auto& system = MidiPorts::system();
+
+    const auto list = [&console](const juce::String& direction, const juce::StringArray& names)
+    {
+        for (const auto& name : names)
+        {
+            auto line = direction + "\t" + name;
+            const auto product = vorla::Product::fromDeviceName(name);
+            if (!product.isUnknown())
+                line << "\t" << product.getName() << " (" << static_cast<int>(product) << ")";
+            console.print(line);
+        }
+    };
+
+    list("output", system.outputNames());
+    list("input", system.inputNames());
+    return ExitCode::ok;
+}
+} // namespace Commands

@@ -1,0 +1,36 @@
+// The companion on in-process MIDI ports with one simulated controller, for tests that run it as a
+// process of its own. TESK_SIM_PORT names the controller's port ('Dravin 5 Quib' when unset);
+// TESK_SIM_REPORT, when set, names the file that receives the dumps the controller decoded (JSON).
+
+#include "cli/Companion.h"
+#include "tools/simcontroller/DumpReport.h"
+#include "tools/simcontroller/SimulatedController.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+#include <unistd.h>
+
+int main(int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto environment = [](const char* name)
+    { return juce::SystemStats::getEnvironmentVariable(name, {}); };
+    const auto portName = environment("TESK_SIM_PORT");
+
+    VirtualMidiPorts ports;
+    const ScopedMidiPortsReplacement replacement(ports);
+    SimulatedController controller(ports, portName.isEmpty() ? "Dravin 5 Quib" : portName);
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+
+    const Console console{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1};
+    const auto exitCode = Companion::run(args, console);
+
+    if (const auto report = environment("TESK_SIM_REPORT"); report.isNotEmpty())
+        DumpReport::write(juce::File(report), controller.getDumps());
+    return exitCode;
+}

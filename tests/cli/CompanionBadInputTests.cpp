@@ -1,0 +1,151 @@
+#include "tests/cli/CompanionFixture.h"
+
+namespace
+{
+struct BadInput
+{
+    juce::StringArray args;
+    int exitCode;
+    std::string message;
+};
+
+juce::StringArray filesIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFilesAndDirectories))
+        names.add(entry.getFile().getRelativePathFrom(folder));
+    names.sort(false);
+    return names;
+}
+} // namespace
+
+TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBehind)
+{
+    mapFile("good.tesk", "Cubase");
+    folder.getChildFile("notxml.tesk").replaceWithText("this is no mapping");
+    folder.getChildFile("other.tesk").replaceWithText("<?xml version=\"1.0\"?><settings volume=\"3\"/>");
+    folder.getChildFile("outofrange.tesk")
+        .replaceWithText(
+            folder.getChildFile("good.tesk").loadFileAsString().replace("chan=\"1\"", "chan=\"17\""));
+    folder.getChildFile("sub").createDirectory();
+    folder.getChildFile("garbage.mid").replaceWithText("MThd and then nothing that a MIDI file holds");
+    const std::uint8_t cut[] = {0xF0, 0x1D, 0x03, 0x01, 0x0F, 0x00, 0x03, 0x7F,
+                                0xF7, 0x9F, 0x09, 0x00, 0x9E, 0x7F, 0x7F};
+    folder.getChildFile("cut.syx").replaceWithData(cut, sizeof(cut));
+    const std::uint8_t badMode[] = {0xF0, 0x1D, 0x03, 0x01, 0x0F, 0x00, 0x0C, 0x7F, 0xF7};
+    juce::MemoryBlock badModeDump(badMode, sizeof(badMode));
+    for (int i = 0; i < 37; ++i)
+        badModeDump.append("\x9F\x00\x00", 3);
+    badModeDump.append("\x9E\x7F\x7F", 3);
+    folder.getChildFile("badmode.syx").replaceWithData(badModeDump.getData(), badModeDump.getSize());
+    juce::MemoryBlock zeroDump(badMode, sizeof(badMode));
+    static_cast<std::uint8_t*>(zeroDump.getData())[6] = 0x02;
+    zeroDump.append(static_cast<const char*>(badModeDump.getData()) + 9, badModeDump.getSize() - 9);
+    folder.getChildFile("zero.syx").replaceWithData(zeroDump.getData(), zeroDump.getSize());
+    juce::MemoryBlock small(100);
+    folder.getChildFile("dravin_5_quib_1.0.bin").replaceWithData(small.getData(), small.getSize());
+    juce::MemoryBlock image(1024);
+    folder.getChildFile("stelm_pro_ex_2.bin").replaceWithData(image.getData(), image.getSize());
+    device.ports.addOutput("Other Synth", [](const juce::MidiMessage&) {});
+    device.ports.addOutput("Busy Dravin 4 Quib", [](const juce::MidiMessage&) {});
+    device.ports.setOutputRefusesToOpen("Busy Dravin 4 Quib", true);
+
+    const BadInput cases[] = {
+        {{}, 2, "tesk: no command; see tesk --help"},
+        {{"frobnicate"}, 2, "tesk: unknown command frobnicate; see tesk --help"},
+        {{"send", "good.tesk"}, 2, "tesk: send: missing arguments; see tesk --help"},
+        {{"send", "good.tesk", "Dravin 5 Quib", "more"},
+         2,
+         "tesk: send: unexpected argument more; see tesk --help"},
+        {{"send", "--port", "x", "good.tesk"}, 2, "tesk: send: unknown option --port; see tesk --help"},
+        {{"send", "-p", "good.tesk"}, 2, "tesk: send: unknown option -p; see tesk --help"},
+        {{"send", "good.tesk", "Dravin 5 Quib", "--pid"},
+         2,
+         "tesk: send: option --pid needs a value; see tesk --help"},
+        {{"send", "--pid", "146", "good.tesk", "Dravin 5 Quib"},
+         2,
+         "tesk: --pid 146: not a Dravin Quib model (141 to 145)"},
+        {{"send", "--pid", "14x", "good.tesk", "Dravin 5 Quib"},
+         2,
+         "tesk: --pid 14x: not a Dravin Quib model (141 to 145)"},
+        {{"send", "good.tesk", "Other Synth"},
+         2,
+         "tesk: Other Synth: not a Dravin Quib model (141 to 145) by its name; give --pid"},
+        {{"send", "missing.tesk", "Dravin 5 Quib"}, 3, "tesk: missing.tesk: no such file"},
+        {{"send", "sub", "Dravin 5 Quib"}, 3, "tesk: sub: no such file"},
+        {{"send", "notxml.tesk", "Dravin 5 Quib"}, 3, "tesk: notxml.tesk: Could not load mapping data"},
+        {{"send", "other.tesk", "Dravin 5 Quib"}, 3, "tesk: other.tesk: Could not load mapping data"},
+        {{"send", "outofrange.tesk", "Dravin 5 Quib"},
+         3,
+         "tesk: outofrange.tesk: Could not load mapping data"},
+        {{"send", "good.tesk", "Nowhere"}, 4, "tesk: Nowhere: device does not exist"},
+        {{"send", "good.tesk", "dravin 5 quib"}, 4, "tesk: dravin 5 quib: device does not exist"},
+        {{"send", "good.tesk", "Busy Dravin 4 Quib"}, 4, "tesk: Busy Dravin 4 Quib: could not open device"},
+        {{"export", "good.tesk", "out.mid"}, 2, "tesk: --pid is needed"},
+        {{"export", "--pid", "143", "missing.tesk", "out.mid"}, 3, "tesk: missing.tesk: no such file"},
+        {{"export", "--pid", "143", "good.tesk", "sub"}, 5, "tesk: sub: is a folder"},
+        {{"export", "--pid", "143", "good.tesk", "nofolder/out.mid"},
+         5,
+         "tesk: nofolder/out.mid: cannot write"},
+        {{"decode", "missing.mid", "out.tesk"}, 3, "tesk: missing.mid: no such file"},
+        {{"decode", "good.tesk", "out.tesk"},
+         3,
+         "tesk: good.tesk: not a mapping dump: neither a MIDI file nor MIDI bytes"},
+        {{"decode", "garbage.mid", "out.tesk"},
+         3,
+         "tesk: garbage.mid: not a mapping dump: neither a MIDI file nor MIDI bytes"},
+        {{"decode", "cut.syx", "out.tesk"}, 3, "tesk: cut.syx: not a mapping dump: not 37 data messages"},
+        {{"decode", "badmode.syx", "out.tesk"}, 3, "tesk: badmode.syx: not a mapping dump: unknown mode 12"},
+        {{"decode", "zero.syx", "out.tesk"},
+         3,
+         "tesk: zero.syx: not a mapping dump: its record fits no mapping"},
+        {{"check", "dravin_5_quib_1.0.bin"}, 2, "tesk: --pid is needed"},
+        {{"check", "--pid", "999", "stelm_pro_ex_2.bin"},
+         2,
+         "tesk: --pid 999: not a product of the catalogue"},
+        {{"check", "--pid", "143", "missing.bin"}, 3, "tesk: missing.bin: no such file"},
+        {{"check", "--pid", "143", "dravin_5_quib_1.0.bin"},
+         1,
+         "tesk: dravin_5_quib_1.0.bin: 100 bytes; a firmware image has 512 to 63487 bytes"},
+        {{"check", "--pid", "118", "stelm_pro_ex_2.bin"},
+         1,
+         "tesk: stelm_pro_ex_2.bin: Not the matching firmware! (the name \"stelm_pro_ex_2.bin\" is not a "
+         "firmware "
+         "name of the Arvex X)"},
+    };
+
+    const auto before = filesIn(folder);
+    for (const auto& c : cases)
+    {
+        const auto outcome = run(c.args);
+        const auto what = c.args.joinIntoString(" ");
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << what;
+        EXPECT_EQ(outcome.err, c.message + "\n") << what;
+        EXPECT_EQ(outcome.out, "") << what;
+        EXPECT_EQ(filesIn(folder), before) << what;
+    }
+    EXPECT_TRUE(device.controller.getDumps().empty());
+}
+
+TEST_F(CompanionTest, HelpAndVersionGoToStandardOutput)
+{
+    const auto help = run({"send", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(juce::String(help.out).startsWith("Usage: tesk COMMAND"));
+    EXPECT_TRUE(juce::String(help.out).contains("Exit codes:"));
+
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tesk (Dravin Quib Tesk) " TESK_VERSION_TEXT "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST_F(CompanionTest, DoubleDashLetsAFileNameLookLikeAnOption)
+{
+    mapFile("--pid", "Reaper");
+    const auto outcome = run({"send", "--", "--pid", "Dravin 5 Quib"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    ASSERT_TRUE(device.controller.waitForDumps(1, 2000));
+    EXPECT_EQ(device.controller.getDumps().front().modeIndex, 8);
+}

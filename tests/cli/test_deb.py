@@ -1,0 +1,73 @@
+"""Builds the Debian package with CPack and checks its control data and contents with dpkg-deb."""
+
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PACKAGE = "dravin-quib-tesk"
+
+# What the programs need at run time on Debian 12: the linked libraries, and the X11 libraries that
+# JUCE opens itself.
+NEEDED = ["libc6", "libstdc++6", "libasound2", "libcurl4", "libfreetype6", "libfontconfig1", "libpng16-16",
+          "libx11-6", "libxext6", "libxcursor1", "libxinerama1", "libxrandr2", "libxrender1"]
+
+CONTENTS = ["./usr/bin/" + PACKAGE, "./usr/bin/tesk", "./usr/share/applications/" + PACKAGE + ".desktop",
+            "./usr/share/icons/hicolor/256x256/apps/" + PACKAGE + ".png",
+            "./usr/share/doc/" + PACKAGE + "/copyright"]
+
+
+def field(info, name):
+    for line in info.splitlines():
+        if line.startswith(f" {name}: "):
+            return line.split(": ", 1)[1]
+    raise AssertionError(f"no {name} in\n{info}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--version", required=True)
+    args = parser.parse_args()
+
+    out = tempfile.mkdtemp(prefix="tesk-deb-", dir=args.build_dir)
+    try:
+        subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(args.build_dir, "CPackConfig.cmake"),
+                        "-B", out], cwd=args.build_dir, check=True, stdout=subprocess.DEVNULL, timeout=540)
+        debs = glob.glob(os.path.join(out, "*.deb"))
+        assert len(debs) == 1, debs
+        deb = debs[0]
+        arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
+        assert os.path.basename(deb) == f"{PACKAGE}_{args.version}_{arch}.deb", deb
+
+        info = subprocess.run(["dpkg-deb", "-I", deb], capture_output=True, text=True, check=True).stdout
+        assert field(info, "Package") == PACKAGE
+        assert field(info, "Version") == args.version
+        assert field(info, "Architecture") == arch
+        assert field(info, "Section") == "sound"
+        depends = [d.strip().split(" ")[0] for d in field(info, "Depends").split(",")]
+        missing = [d for d in NEEDED if d not in depends]
+        assert not missing, f"Depends lacks {missing}: {depends}"
+
+        listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True, check=True).stdout
+        paths = [line.split()[-1] for line in listing.splitlines()]
+        absent = [p for p in CONTENTS if p not in paths]
+        assert not absent, f"the package lacks {absent}"
+        assert not [p for p in paths if "tesk_sim" in p or "Sim" in p], "a test build is in the package"
+
+        unpacked = os.path.join(out, "root")
+        subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
+        version = subprocess.run([os.path.join(unpacked, "usr/bin/tesk"), "--version"], capture_output=True,
+                                 text=True, timeout=60)
+        assert version.stdout == f"tesk (Dravin Quib Tesk) {args.version}\n", version.stdout + version.stderr
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+    print("package is complete")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

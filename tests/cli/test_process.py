@@ -1,0 +1,86 @@
+"""Runs the companion's simulator build as a process of its own: exit codes, the lines on stderr,
+what the simulated controller received, and that the windowed program's settings stay untouched."""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CUBASE_MAP = """<?xml version="1.0" encoding="UTF-8"?>
+<map mode="Cubase" name="Cubase (MCP)">
+  <controls>
+    <control id="1" kind="piano" type="note" chan="1" value="0" octave="8"/>
+    <control id="2" kind="pedal-and-wheel" type="cc" chan="1" value="0" sustain="1"/>
+    <control id="3" kind="pedal-and-wheel" type="cc" chan="1" value="0"/>
+    <control id="4" kind="pedal-and-wheel" type="pitch" chan="1" value="0"/>
+    <control id="5" kind="pedal-and-wheel" type="cc" chan="1" value="0"/>
+    <control id="6" kind="jog-wheel" type="cc" chan="1" value="5"/>
+    <control id="7" kind="jog-wheel" type="cc" chan="1" value="6"/>
+  </controls>
+</map>
+"""
+
+SETTINGS_FILES = ["/var/VorlaAudio/Mirn/Mirn.conf"]
+
+
+def stat_of(path):
+    try:
+        st = os.stat(path)
+        return (st.st_size, st.st_mtime_ns)
+    except FileNotFoundError:
+        return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+
+    home = tempfile.mkdtemp(prefix="tesk-cli-")
+    try:
+        report = os.path.join(home, "report.json")
+        env = dict(os.environ, HOME=home, TESK_SIM_REPORT=report)
+        work = os.path.join(home, "work")
+        os.mkdir(work)
+        with open(os.path.join(work, "cubase.tesk"), "w", encoding="utf-8") as f:
+            f.write(CUBASE_MAP)
+        settings_before = [stat_of(p) for p in SETTINGS_FILES]
+
+        def run(*argv):
+            return subprocess.run([os.path.abspath(args.program), *argv], cwd=work, env=env, capture_output=True, text=True,
+                                  timeout=60)
+
+        sent = run("send", "cubase.tesk", "Dravin 5 Quib")
+        assert (sent.returncode, sent.stdout, sent.stderr) == (0, "", ""), sent
+        with open(report, encoding="utf-8") as f:
+            dumps = json.load(f)["dumps"]
+        assert len(dumps) == 1, dumps
+        assert dumps[0]["faults"] == [], dumps[0]
+        assert dumps[0]["productId"] == 143 and dumps[0]["modeIndex"] == 2, dumps[0]
+        assert dumps[0]["suExPiMo"][0] == "0B B0 00 7F 00 F0", dumps[0]["suExPiMo"]
+
+        for argv, code, line in [
+            (("send", "cubase.tesk", "Nowhere"), 4, "tesk: Nowhere: device does not exist\n"),
+            (("send", "gone.tesk", "Dravin 5 Quib"), 3, "tesk: gone.tesk: no such file\n"),
+            (("sned",), 2, "tesk: unknown command sned; see tesk --help\n"),
+        ]:
+            failed = run(*argv)
+            assert (failed.returncode, failed.stdout, failed.stderr) == (code, "", line), failed
+
+        version = run("--version")
+        assert version.returncode == 0 and version.stdout.startswith("tesk (Dravin Quib Tesk) "), version
+
+        assert sorted(os.listdir(home)) == ["report.json", "work"], os.listdir(home)
+        assert sorted(os.listdir(work)) == ["cubase.tesk"], os.listdir(work)
+        assert [stat_of(p) for p in SETTINGS_FILES] == settings_before, "the settings file changed"
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("companion process behaves")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,98 @@
+#include "device/MapRecord.h"
+#include "model/Tags.h"
+#include "tests/support/FreshDeviceManager.h"
+#include "tests/support/RecordBytes.h"
+
+namespace
+{
+CtMap editedCubase()
+{
+    const CtMap map{CtMode(CtMode::cubase)};
+    map.getControlById(2).setProperty(Tags::susva, 1, nullptr);
+    map.getControlById(6).setProperty(Tags::type, "program", nullptr);
+    map.getControlById(6).setProperty(Tags::cwva, 0, nullptr);
+    map.getControlById(7).setProperty(Tags::type, "note", nullptr);
+    map.getControlById(7).setProperty(Tags::chan, 4, nullptr);
+    return map;
+}
+} // namespace
+
+using MapRecordTest = FreshDeviceManager;
+
+TEST_F(MapRecordTest, LoadingLeavesPolarityDirectionAndKnobTypesWhileTheCompleteWriteCarriesThem)
+{
+    const auto map = editedCubase();
+
+    restoreFactoryRecord();
+    MapRecord::write(map, MapRecord::Scope::asLoaded);
+    EXPECT_EQ(hexOf(suExPiMo[0]), "0B B0 00 00 7F F0");
+    EXPECT_EQ(hexOf(ud[0]), "0B B0 05 40 00");
+    EXPECT_EQ(hexOf(ud[1]), "0B B3 06 40 00");
+
+    restoreFactoryRecord();
+    MapRecord::write(map, MapRecord::Scope::complete);
+    EXPECT_EQ(hexOf(suExPiMo[0]), "0B B0 00 7F 00 F0");
+    EXPECT_EQ(hexOf(ud[0]), "0C C0 05 00 40");
+    EXPECT_EQ(hexOf(ud[1]), "09 93 06 40 00");
+}
+
+TEST_F(MapRecordTest, ReadGivesBackEveryAttributeOfACompleteWrite)
+{
+    const auto map = editedCubase();
+    restoreFactoryRecord();
+    MapRecord::write(map, MapRecord::Scope::complete);
+
+    const auto back = MapRecord::read(piano, suExPiMo, {ud[0], ud[1]}, CtMode(CtMode::cubase));
+    ASSERT_TRUE(back.isValid());
+    EXPECT_EQ(back[Tags::mode].toString(), "Cubase");
+    for (int cid = 1; cid <= 7; ++cid)
+    {
+        const auto before = map.getControlById(cid);
+        const auto after = CtMap(back).getControlById(cid);
+        for (int i = 0; i < before.getNumProperties(); ++i)
+        {
+            const auto name = before.getPropertyName(i);
+            EXPECT_EQ(after[name].toString(), before[name].toString())
+                << "control " << cid << " " << name.toString();
+        }
+    }
+    EXPECT_EQ(CtMap(back).getControlById(1)[Tags::tranva].toString(), "8");
+    EXPECT_EQ(CtMap(back).getControlById(1)[Tags::cvva].toString(), "0");
+}
+
+TEST_F(MapRecordTest, ReadRefusesBytesNoMappingProduces)
+{
+    struct Spoil
+    {
+        const char* what;
+        std::function<void(PianoRecord&, PedalRecords&, MapRecord::KnobPair&)> apply;
+    };
+    const Spoil spoils[] = {
+        {"keyboard status not a note", [](auto& p, auto&, auto&) { p[0] = 0xB0; }},
+        {"octave code 3", [](auto& p, auto&, auto&) { p[1] = 3; }},
+        {"transposition code 17", [](auto& p, auto&, auto&) { p[2] = 17; }},
+        {"curve 7", [](auto& p, auto&, auto&) { p[3] = 7; }},
+        {"pedal type code 5",
+         [](auto&, auto& s, auto&)
+         {
+             s[1][0] = 0x05;
+             s[1][1] = 0x50;
+         }},
+        {"pedal status not its type", [](auto&, auto& s, auto&) { s[2][1] = 0xB0; }},
+        {"pedal value 128", [](auto&, auto& s, auto&) { s[3][2] = 0x80; }},
+        {"sustain levels 7F 7F", [](auto&, auto& s, auto&) { s[0][3] = 0x7F; }},
+        {"knob type 0x1B", [](auto&, auto&, auto& k) { k[1][0] = 0x1B; }},
+        {"knob direction 40 40", [](auto&, auto&, auto& k) { k[0][4] = 0x40; }},
+    };
+
+    for (const auto& spoil : spoils)
+    {
+        restoreFactoryRecord();
+        auto keys = piano;
+        auto pedals = suExPiMo;
+        MapRecord::KnobPair knob{ud[0], ud[1]};
+        ASSERT_TRUE(MapRecord::read(keys, pedals, knob, CtMode(0)).isValid());
+        spoil.apply(keys, pedals, knob);
+        EXPECT_FALSE(MapRecord::read(keys, pedals, knob, CtMode(0)).isValid()) << spoil.what;
+    }
+}
