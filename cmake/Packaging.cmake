@@ -5,6 +5,10 @@ set(tesk_package_name dravin-quib-tesk)
 
 # The windowed program goes in under the lower-case name that the desktop entry starts.
 install(PROGRAMS $<TARGET_FILE:DravinQuibTesk> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${tesk_package_name})
+# Only targets are stripped on their own (cmake --install --strip, and the package).
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${tesk_package_name}\")
+endif()")
 install(TARGETS tesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/${tesk_package_name}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/icon.png
@@ -18,9 +22,9 @@ set(CPACK_PACKAGE_VENDOR "The Dravin Quib Tesk developers")
 set(CPACK_PACKAGE_CONTACT "Dravin Quib Tesk developers <tesk@maintainers.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mapping editor and firmware upgrader for Dravin Quib MIDI controllers")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Dravin Quib Tesk edits the mappings of the Dravin Quib family of small USB MIDI keyboard\n"
-    "controllers, sends them to the device and upgrades the firmware of the maker's controllers.\n"
-    "The package holds the windowed program and its command-line companion, tesk.")
+    "Dravin Quib Tesk edits the mappings of the Dravin Quib family of small USB MIDI keyboard \
+controllers, sends them to the device and upgrades the firmware of the maker's controllers. The \
+package holds the windowed program and its command-line companion, tesk.")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ${tesk_package_name})
@@ -29,10 +33,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Linked libraries come from dpkg-shlibdeps; JUCE opens the X11 libraries at run time, so those
-# are named here.
+# Linked libraries come from dpkg-shlibdeps; the X11 extension libraries that JUCE opens at run
+# time are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 
 include(CPack)

@@ -12,7 +12,7 @@ PACKAGE = "dravin-quib-tesk"
 
 # What the programs need at run time on Debian 12: the linked libraries, and the X11 libraries that
 # JUCE opens itself.
-NEEDED = ["libc6", "libstdc++6", "libasound2", "libcurl4", "libfreetype6", "libfontconfig1", "libpng16-16",
+NEEDED = ["libc6", "libstdc++6", "libasound2", "libcurl4", "libfreetype6", "libpng16-16",
           "libx11-6", "libxext6", "libxcursor1", "libxinerama1", "libxrandr2", "libxrender1"]
 
 CONTENTS = ["./usr/bin/" + PACKAGE, "./usr/bin/tesk", "./usr/share/applications/" + PACKAGE + ".desktop",
@@ -32,6 +32,7 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--version", required=True)
     args = parser.parse_args()
+    args.build_dir = os.path.abspath(args.build_dir)
 
     out = tempfile.mkdtemp(prefix="tesk-deb-", dir=args.build_dir)
     try:
@@ -58,8 +59,15 @@ def main():
         assert not absent, f"the package lacks {absent}"
         assert not [p for p in paths if "tesk_sim" in p or "Sim" in p], "a test build is in the package"
 
+        assert field(info, "Description").startswith("mapping editor and firmware upgrader"), info
+        assert "Dravin Quib Tesk edits the mappings" in info and ";" not in info, info
+
         unpacked = os.path.join(out, "root")
         subprocess.run(["dpkg-deb", "-x", deb, unpacked], check=True)
+        for program in ("usr/bin/" + PACKAGE, "usr/bin/tesk"):
+            sections = subprocess.run(["readelf", "-S", os.path.join(unpacked, program)], capture_output=True,
+                                      text=True, check=True).stdout
+            assert ".debug_info" not in sections and ".symtab" not in sections, f"{program} is not stripped"
         version = subprocess.run([os.path.join(unpacked, "usr/bin/tesk"), "--version"], capture_output=True,
                                  text=True, timeout=60)
         assert version.stdout == f"tesk (Dravin Quib Tesk) {args.version}\n", version.stdout + version.stderr

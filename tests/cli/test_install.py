@@ -33,6 +33,7 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--version", required=True)
     args = parser.parse_args()
+    args.build_dir = os.path.abspath(args.build_dir)
 
     root = tempfile.mkdtemp(prefix="tesk-install-")
     try:
