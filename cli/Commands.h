@@ -11,4 +11,5 @@ int send(const CommandLine& line, const Console& console);
 int exportDump(const CommandLine& line, const Console& console);
 int decode(const CommandLine& line, const Console& console);
 int check(const CommandLine& line, const Console& console);
+int upgrade(const CommandLine& line, const Console& console);
 } // namespace Commands

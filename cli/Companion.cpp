@@ -20,6 +20,7 @@ const Command commands[] = {
     {"export", {{"pid"}, {}, 2, 2}, Commands::exportDump},
     {"decode", {{}, {}, 2, 2}, Commands::decode},
     {"check", {{"pid"}, {}, 1, 1}, Commands::check},
+    {"upgrade", {{"pid"}, {}, 2, 2}, Commands::upgrade},
 };
 
 // Whether "--help" comes before the end of the options.
@@ -42,7 +43,7 @@ juce::String helpText()
            "       tesk --help | --version\n"
            "\n"
            "The command-line companion of Dravin Quib Tesk: sends mappings to the controllers and\n"
-           "checks their firmware files. It never reads or writes the windowed program's settings.\n"
+           "upgrades their firmware. It never reads or writes the windowed program's settings.\n"
            "\n"
            "Commands:\n"
            "  ports                     list the MIDI outputs and inputs, one per line: direction,\n"
@@ -56,22 +57,32 @@ juce::String helpText()
            "                            of a capture) back into the mapping file OUT (.tesk)\n"
            "  check --pid ID FILE       check a firmware file (.bin) for a product: its name and\n"
            "                            its size (512 to 63487 bytes)\n"
+           "  upgrade [--pid ID] FILE PORT\n"
+           "                            upgrade the firmware of the controller on the output PORT\n"
+           "                            with FILE (.bin): the upgrade request, the upload and the\n"
+           "                            closing reset, as the wizard does; a bar shows the progress\n"
+           "                            on a terminal, plain lines otherwise. Ctrl-C ends the upload\n"
+           "                            at a packet boundary and resets the device. PORT may be a\n"
+           "                            port already in firmware upgrade mode (then --pid is needed)\n"
            "\n"
            "Options:\n"
            "  --pid ID   the product id; for send and export one of the Dravin Quib models, 141\n"
-           "             (Dravin 3 Quib) to 145 (Dravin 8 Quib); send recognises it from the port\n"
-           "             name when it is not given\n"
+           "             (Dravin 3 Quib) to 145 (Dravin 8 Quib), for check and upgrade any product\n"
+           "             of the catalogue; send and upgrade recognise it from the port name when\n"
+           "             it is not given\n"
            "  --help     show this text and exit\n"
            "  --version  show the version and exit\n"
            "  --         end of the options: every argument after it is a file or port name\n"
            "\n"
            "Exit codes:\n"
            "  0    success\n"
-           "  1    the check found the firmware file unfit\n"
+           "  1    the check found the firmware file unfit, or the upgrade failed (the device did\n"
+           "       not answer in time, or did not come up in firmware upgrade mode)\n"
            "  2    wrong usage: unknown command or option, missing or extra arguments, no product\n"
            "  3    an input file that is missing, unreadable or of the wrong kind\n"
            "  4    a MIDI port that does not exist or does not open\n"
-           "  5    an output file that cannot be written\n";
+           "  5    an output file that cannot be written\n"
+           "  130  the upgrade was interrupted (Ctrl-C)\n";
 }
 
 int run(const juce::StringArray& args, const Console& console)

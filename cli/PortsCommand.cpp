@@ -2,6 +2,7 @@
 #include "cli/ExitCode.h"
 #include "device/MidiPorts.h"
 #include "vorla/core/Product.h"
+#include "vorla/firmware/DeviceHelpers.h"
 
 namespace Commands
 {
@@ -15,7 +16,9 @@ int ports(const CommandLine&, const Console& console)
         {
             auto line = direction + "\t" + name;
             const auto product = vorla::Product::fromDeviceName(name);
-            if (!product.isUnknown())
+            if (vorla::DeviceHelpers::validDeviceName(name, true))
+                line << "\tfirmware upgrade mode";
+            else if (!product.isUnknown())
                 line << "\t" << product.getName() << " (" << static_cast<int>(product) << ")";
             console.print(line);
         }

@@ -1,10 +1,11 @@
 // The companion on in-process MIDI ports with one simulated controller, for tests that run it as a
 // process of its own. TESK_SIM_PORT names the controller's port ('Dravin 5 Quib' when unset);
-// TESK_SIM_REPORT, when set, names the file that receives the dumps the controller decoded (JSON).
+// TESK_SIM_ANSWER_DELAY_MS delays each of its answers in firmware upgrade mode, and
+// TESK_SIM_SILENT_FROM_WRITE makes it stop answering from that write packet on; TESK_SIM_REPORT,
+// when set, names the file that receives what it received (JSON) at exit.
 
 #include "cli/Companion.h"
 #include "tools/simcontroller/DumpReport.h"
-#include "tools/simcontroller/SimulatedController.h"
 
 #include <juce_events/juce_events.h>
 
@@ -23,6 +24,12 @@ int main(int argc, char* argv[])
     const ScopedMidiPortsReplacement replacement(ports);
     SimulatedController controller(ports, portName.isEmpty() ? "Dravin 5 Quib" : portName);
 
+    SimulatedController::UpgradeBehaviour behaviour;
+    behaviour.answerDelayMs = environment("TESK_SIM_ANSWER_DELAY_MS").getDoubleValue();
+    if (const auto silent = environment("TESK_SIM_SILENT_FROM_WRITE"); silent.isNotEmpty())
+        behaviour.silentFrom = SimulatedController::UpgradePoint{UpgradeCommand::write, silent.getIntValue()};
+    controller.setUpgradeBehaviour(behaviour);
+
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add(juce::String::fromUTF8(argv[i]));
@@ -31,6 +38,6 @@ int main(int argc, char* argv[])
     const auto exitCode = Companion::run(args, console);
 
     if (const auto report = environment("TESK_SIM_REPORT"); report.isNotEmpty())
-        DumpReport::write(juce::File(report), controller.getDumps());
+        DumpReport::write(juce::File(report), controller.getDumps(), controller.getUpgradeState());
     return exitCode;
 }

@@ -1,13 +1,17 @@
 """Runs the companion's simulator build as a process of its own: exit codes, the lines on stderr,
-what the simulated controller received, and that the windowed program's settings stay untouched."""
+what the simulated controller received, Ctrl-C in the middle of an upload, and that the windowed
+program's settings stay untouched."""
 
 import argparse
 import json
 import os
+import selectors
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 CUBASE_MAP = """<?xml version="1.0" encoding="UTF-8"?>
 <map mode="Cubase" name="Cubase (MCP)">
@@ -32,6 +36,46 @@ def stat_of(path):
         return (st.st_size, st.st_mtime_ns)
     except FileNotFoundError:
         return None
+
+
+def read_line_until(proc, wanted, seconds):
+    """Reads the process's output lines until one starts with `wanted`; False when none came in time."""
+    selector = selectors.DefaultSelector()
+    selector.register(proc.stdout, selectors.EVENT_READ)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if selector.select(timeout=deadline - time.monotonic()):
+            line = proc.stdout.readline()
+            if not line:
+                return False
+            if line.startswith(wanted):
+                return True
+    return False
+
+
+def interrupt_upload(program, work, env, report):
+    with open(os.path.join(work, "dravin_5_quib_3.0.bin"), "wb") as f:
+        f.write(os.urandom(63487))
+    slow = dict(env, TESK_SIM_ANSWER_DELAY_MS="40")
+    proc = subprocess.Popen([program, "upgrade", "dravin_5_quib_3.0.bin", "Dravin 5 Quib"], cwd=work, env=slow,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        assert read_line_until(proc, "Installing... 2", 60), "the upload did not get under way"
+        proc.send_signal(signal.SIGINT)
+        _, err = proc.communicate(timeout=60)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    assert (proc.returncode, err) == (130, "tesk: upgrade interrupted; the device was sent the closing reset\n"), \
+        (proc.returncode, err)
+
+    with open(report, encoding="utf-8") as f:
+        upgrade = json.load(f)["upgrade"]
+    assert 0 < upgrade["packetsWritten"] < 124, upgrade["packetsWritten"]
+    assert upgrade["faults"] == [], "the upload ended inside a packet: " + str(upgrade["faults"])
+    assert upgrade["resets"] == 1, "no closing reset reached the device"
+    os.remove(os.path.join(work, "dravin_5_quib_3.0.bin"))
 
 
 def main():
@@ -69,6 +113,8 @@ def main():
         ]:
             failed = run(*argv)
             assert (failed.returncode, failed.stdout, failed.stderr) == (code, "", line), failed
+
+        interrupt_upload(os.path.abspath(args.program), work, env, report)
 
         version = run("--version")
         assert version.returncode == 0 and version.stdout.startswith("tesk (Dravin Quib Tesk) "), version

@@ -1,0 +1,17 @@
+#pragma once
+
+// Catches Ctrl-C (SIGINT) while it exists: the signal only raises a flag, which the message thread
+// reads, so that a running upload can end at a packet boundary and reset the device.
+class ScopedInterruption
+{
+public:
+    ScopedInterruption();
+    ~ScopedInterruption();
+    ScopedInterruption(const ScopedInterruption&) = delete;
+    ScopedInterruption& operator=(const ScopedInterruption&) = delete;
+
+    static bool raised();
+
+private:
+    void (*previous)(int);
+};

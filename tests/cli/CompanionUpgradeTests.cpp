@@ -1,0 +1,125 @@
+#include "tests/cli/CompanionFixture.h"
+#include "tests/support/UploadSupport.h"
+#include "vorla/firmware/UploadTiming.h"
+
+namespace
+{
+using Behaviour = SimulatedController::UpgradeBehaviour;
+using Point = SimulatedController::UpgradePoint;
+} // namespace
+
+class CompanionUpgradeTest : public CompanionTest
+{
+protected:
+    void SetUp() override
+    {
+        CompanionTest::SetUp();
+        behave({});
+    }
+
+    void behave(Behaviour behaviour)
+    {
+        behaviour.restartDelayMs = 50;
+        device.controller.setUpgradeBehaviour(behaviour);
+    }
+
+    juce::MemoryBlock imageFile(const juce::String& name, size_t size)
+    {
+        const auto image = makeImage(size);
+        folder.getChildFile(name).replaceWithData(image.getData(), image.getSize());
+        return image;
+    }
+};
+
+TEST_F(CompanionUpgradeTest, FullUpgradeWritesTheImageAndReportsEachStageOnPlainLines)
+{
+    const auto image = imageFile("dravin_5_quib_2.0.bin", 4000);
+
+    const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "Connecting...\nErasing...\nInstalling...\nInstalling... 12%\nInstalling... 25%\n"
+                           "Installing... 38%\nInstalling... 51%\nInstalling... 63%\nInstalling... 76%\n"
+                           "Installing... 89%\nInstalling... 99%\nResetting...\n");
+
+    const auto state = device.controller.getUpgradeState();
+    EXPECT_GE(state.upgradeRequests, 1);
+    EXPECT_EQ(state.connects, 1);
+    EXPECT_EQ(state.erases, 1);
+    EXPECT_EQ(state.packetsWritten, 8);
+    EXPECT_TRUE(state.faults.empty());
+    ASSERT_GE(state.flash.size(), image.getSize());
+    EXPECT_EQ(0, std::memcmp(state.flash.data(), image.getData(), image.getSize()));
+    EXPECT_TRUE(device.controller.waitForMode(SimulatedController::Mode::ordinary, 3000));
+}
+
+TEST_F(CompanionUpgradeTest, ADeviceThatFallsSilentMidUploadEndsWithTheStagesMessageAndTheClosingReset)
+{
+    const vorla::UploadTiming::ScopedTimingForTesting quickPolls(2);
+    Behaviour silent;
+    silent.silentFrom = Point{UpgradeCommand::write, 3};
+    behave(silent);
+    imageFile("dravin_5_quib_2.0.bin", 4096);
+
+    const auto outcome = run({"upgrade", "--pid", "143", "--", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err, "tesk: Could not write new firmware\n");
+
+    const auto state = device.controller.getUpgradeState();
+    EXPECT_EQ(state.packetsWritten, 4) << "the fourth packet went unanswered";
+    EXPECT_EQ(state.resets, 1) << "only the closing reset: the upload never reached its own";
+    EXPECT_TRUE(state.faults.empty());
+}
+
+TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
+{
+    imageFile("dravin_5_quib_2.0.bin", 1024);
+    imageFile("dravin_5_quib_tiny.bin", 100);
+    imageFile("stelm_pro_ex_2.bin", 1024);
+    device.ports.addOutput("Other Synth", [](const juce::MidiMessage&) {});
+    device.ports.addOutput("Arvex X", [](const juce::MidiMessage&) {});
+    device.ports.addOutput("Vorla firmware upgrade", [](const juce::MidiMessage&) {});
+    device.ports.addOutput("Busy Dravin 4 Quib", [](const juce::MidiMessage&) {});
+    device.ports.setOutputRefusesToOpen("Busy Dravin 4 Quib", true);
+
+    const std::tuple<juce::StringArray, int, std::string> cases[] = {
+        {{"upgrade", "dravin_5_quib_2.0.bin"}, 2, "tesk: upgrade: missing arguments; see tesk --help"},
+        {{"upgrade", "dravin_5_quib_2.0.bin", "Nowhere"}, 4, "tesk: Nowhere: device does not exist"},
+        {{"upgrade", "dravin_5_quib_2.0.bin", "Other Synth"},
+         2,
+         "tesk: Other Synth: not a product of the catalogue by its name; give --pid"},
+        {{"upgrade", "dravin_5_quib_2.0.bin", "Vorla firmware upgrade"}, 2, "tesk: --pid is needed"},
+        {{"upgrade", "--pid", "2000", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"},
+         2,
+         "tesk: --pid 2000: not a product of the catalogue"},
+        {{"upgrade", "missing.bin", "Dravin 5 Quib"}, 3, "tesk: missing.bin: no such file"},
+        {{"upgrade", "dravin_5_quib_tiny.bin", "Dravin 5 Quib"},
+         3,
+         "tesk: dravin_5_quib_tiny.bin: 100 bytes; a firmware image has 512 to 63487 bytes"},
+        {{"upgrade", "stelm_pro_ex_2.bin", "Arvex X"},
+         3,
+         "tesk: stelm_pro_ex_2.bin: Not the matching firmware! (the name \"stelm_pro_ex_2.bin\" is not a "
+         "firmware "
+         "name of the Arvex X)"},
+        {{"upgrade", "dravin_5_quib_2.0.bin", "Busy Dravin 4 Quib"},
+         4,
+         "tesk: Busy Dravin 4 Quib: could not open device"},
+    };
+
+    for (const auto& [args, exitCode, message] : cases)
+    {
+        const auto outcome = run(args);
+        EXPECT_EQ(outcome.exitCode, exitCode) << args.joinIntoString(" ");
+        EXPECT_EQ(outcome.err, message + "\n") << args.joinIntoString(" ");
+        EXPECT_EQ(outcome.out, "") << args.joinIntoString(" ");
+    }
+    EXPECT_EQ(device.controller.getUpgradeState().upgradeRequests, 0);
+}
+
+TEST_F(CompanionTest, PortsMarksAPortInFirmwareUpgradeMode)
+{
+    device.ports.addOutput("Vorla firmware upgrade", [](const juce::MidiMessage&) {});
+    const auto outcome = run({"ports"});
+    EXPECT_TRUE(juce::String(outcome.out).contains("output\tVorla firmware upgrade\tfirmware upgrade mode\n"))
+        << outcome.out;
+}
