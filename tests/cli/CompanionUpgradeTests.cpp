@@ -29,6 +29,9 @@ protected:
         folder.getChildFile(name).replaceWithData(image.getData(), image.getSize());
         return image;
     }
+
+    // The command sets the pacing's OS number as the wizard does; other tests expect it as it was.
+    const ScopedMacMajor keepMacMajor{vorla::_mac_major};
 };
 
 TEST_F(CompanionUpgradeTest, FullUpgradeWritesTheImageAndReportsEachStageOnPlainLines)
