@@ -163,7 +163,7 @@ juce::Result read(const juce::File& file, DecodedDump& dump)
 {
     juce::MemoryBlock data;
     if (file.getSize() > maxReadBytes)
-        return juce::Result::fail("too large for a mapping dump");
+        return juce::Result::fail("too large");
     if (!file.loadFileAsData(data))
         return juce::Result::fail("cannot be read");
 

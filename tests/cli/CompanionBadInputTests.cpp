@@ -43,6 +43,8 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
     static_cast<std::uint8_t*>(zeroDump.getData())[6] = 0x02;
     zeroDump.append(static_cast<const char*>(badModeDump.getData()) + 9, badModeDump.getSize() - 9);
     folder.getChildFile("zero.syx").replaceWithData(zeroDump.getData(), zeroDump.getSize());
+    juce::MemoryBlock huge(70000, true);
+    folder.getChildFile("huge.mid").replaceWithData(huge.getData(), huge.getSize());
     juce::MemoryBlock small(100);
     folder.getChildFile("dravin_5_quib_1.0.bin").replaceWithData(small.getData(), small.getSize());
     juce::MemoryBlock image(1024);
@@ -96,6 +98,7 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
          3,
          "tesk: garbage.mid: not a mapping dump: neither a MIDI file nor MIDI bytes"},
         {{"decode", "cut.syx", "out.tesk"}, 3, "tesk: cut.syx: not a mapping dump: not 37 data messages"},
+        {{"decode", "huge.mid", "out.tesk"}, 3, "tesk: huge.mid: not a mapping dump: too large"},
         {{"decode", "badmode.syx", "out.tesk"}, 3, "tesk: badmode.syx: not a mapping dump: unknown mode 12"},
         {{"decode", "zero.syx", "out.tesk"},
          3,

@@ -74,6 +74,23 @@ TEST_F(CompanionUpgradeTest, ADeviceThatFallsSilentMidUploadEndsWithTheStagesMes
     EXPECT_TRUE(state.faults.empty());
 }
 
+TEST_F(CompanionUpgradeTest, ADeviceAlreadyInUpgradeModeIsUpgradedWithoutARequest)
+{
+    const auto image = imageFile("dravin_5_quib_2.0.bin", 1024);
+    ASSERT_NE(vorla::sendUpgradeRequest("Dravin 5 Quib", 143), nullptr);
+    ASSERT_TRUE(device.controller.waitForMode(SimulatedController::Mode::upgrade, 3000));
+    const auto requests = device.controller.getUpgradeState().upgradeRequests;
+
+    const auto outcome = run({"upgrade", "--pid", "143", "dravin_5_quib_2.0.bin", "Vorla firmware upgrade"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+
+    const auto state = device.controller.getUpgradeState();
+    EXPECT_EQ(state.upgradeRequests, requests);
+    EXPECT_EQ(state.packetsWritten, 2);
+    ASSERT_GE(state.flash.size(), image.getSize());
+    EXPECT_EQ(0, std::memcmp(state.flash.data(), image.getData(), image.getSize()));
+}
+
 TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
 {
     imageFile("dravin_5_quib_2.0.bin", 1024);
