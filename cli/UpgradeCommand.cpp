@@ -107,12 +107,16 @@ int upgrade(const CommandLine& line, const Console& console)
         upgradePort = waitForUpgradePort();
     }
 
+    auto exitCode = ExitCode::failed;
     auto result = juce::Result::fail("the device did not come up in firmware upgrade mode");
     if (upgradePort.isNotEmpty() && !ScopedInterruption::raised())
     {
         handler.start(upgradePort);
         if (!handler.isOpen())
+        {
+            exitCode = ExitCode::badPort;
             result = juce::Result::fail(upgradePort + ": could not open device");
+        }
         else
         {
             handler.openProgram(file);
@@ -128,7 +132,7 @@ int upgrade(const CommandLine& line, const Console& console)
         return console.fail(ExitCode::interrupted,
                             "upgrade interrupted; the device was sent the closing reset");
     if (result.failed())
-        return console.fail(ExitCode::failed, result.getErrorMessage());
+        return console.fail(exitCode, result.getErrorMessage());
     return ExitCode::ok;
 }
 } // namespace Commands

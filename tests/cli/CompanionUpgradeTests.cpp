@@ -91,6 +91,17 @@ TEST_F(CompanionUpgradeTest, ADeviceAlreadyInUpgradeModeIsUpgradedWithoutAReques
     EXPECT_EQ(0, std::memcmp(state.flash.data(), image.getData(), image.getSize()));
 }
 
+TEST_F(CompanionUpgradeTest, AnUpgradePortThatDoesNotOpenIsReportedAsAPortFault)
+{
+    imageFile("dravin_5_quib_2.0.bin", 1024);
+    device.ports.setOutputRefusesToOpen("Vorla firmware upgrade", true);
+
+    const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
+    EXPECT_EQ(outcome.exitCode, 4);
+    EXPECT_EQ(outcome.err, "tesk: Vorla firmware upgrade: could not open device\n");
+    EXPECT_EQ(device.controller.getUpgradeState().packetsWritten, 0);
+}
+
 TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
 {
     imageFile("dravin_5_quib_2.0.bin", 1024);
