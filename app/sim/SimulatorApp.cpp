@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "device/Settings.h"
+#include "vorla/core/FirmwareServer.h"
 
 namespace
 {
@@ -19,6 +20,8 @@ void SimulatorApp::initialise(const juce::String& commandLine)
 {
     if (const auto root = environment("TESK_SETTINGS_ROOT"); root.isNotEmpty())
         Settings::setRootFolderForTesting(juce::File(root));
+    if (const auto server = environment("TESK_FIRMWARE_SERVER"); server.isNotEmpty())
+        vorla::FirmwareServer::setBaseAddressForTesting(juce::URL(server));
 
     hardware = std::make_unique<SimulatedHardware>(environment("TESK_SIM_NO_DEVICE") != "1");
 

@@ -37,6 +37,10 @@ public:
     // Whether a firmware file's name (without extension) is accepted for the product id.
     static bool isValidFirmwareName(int pid, const juce::String& fileNameWithoutExtension);
 
+    // Fills `list` with the product's entries of the firmware server's version list, in server
+    // order; the result's message says what went wrong.
+    static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& list);
+
 private:
     int pid = Unknown;
 };

@@ -1,0 +1,199 @@
+#include "tests/support/LoopbackFirmwareServer.h"
+#include "vorla/core/FirmwareServer.h"
+#include "vorla/core/Network.h"
+#include "vorla/core/Product.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using vorla::Product;
+
+constexpr double curlSpeedWindowSeconds = 5.0;
+
+namespace
+{
+const juce::String mainList = R"(<?xml version="1.0"?>
+<firmwares>
+  <firmware pid="141" name="first" version="1.0" fw="dravin3quib_1.0.bin"/>
+  <firmware pid="142" name="second" version="1.1" fw="dravin4quib_1.1.bin"/>
+  <firmware pid="141" name="third" version="1.2" fw="dravin3quib_1.2.bin"/>
+  <firmware name="no pid" version="0.1" fw="unknown.bin"/>
+  <firmware pid="79" name="stelm" version="2.0" fw="stelm_pro_ex_2.0.bin"/>
+</firmwares>
+)";
+
+const juce::String specialList = R"(<list>
+  <entry pid="94" name="special x" version="3.0" fw="stelm_pro_x_3.0.bin"/>
+  <entry pid="130" name="special xs" version="3.1" fw="stelm_pro_xs_3.1.bin"/>
+</list>
+)";
+
+juce::StringArray namesOf(const juce::ValueTree& list)
+{
+    juce::StringArray names;
+    for (const auto& child : list)
+        names.add(child.getProperty("name").toString());
+    return names;
+}
+
+// The base address of the server with a path prefix that picks one of its behaviours.
+juce::URL withPrefix(const juce::URL& base, const juce::String& prefix)
+{
+    return juce::URL(base.toString(false) + prefix);
+}
+
+class FirmwareCatalogueTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isListening());
+        server.addFile("firmware.xml", mainList);
+        server.addFile("firmware-special.xml", specialList);
+        vorla::FirmwareServer::setBaseAddressForTesting(server.baseUrl());
+        vorla::Network::setStallLimitForTesting(stallLimitMs);
+    }
+
+    void TearDown() override
+    {
+        vorla::FirmwareServer::setBaseAddressForTesting({});
+        vorla::Network::setStallLimitForTesting(0);
+    }
+
+    // Fetches into a tree of type "firmwares" and returns the result with the time it took.
+    std::pair<juce::Result, double> fetch(int pid)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        auto result = Product::fetchAvailableFirmwares(pid, list);
+        return {result, (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0};
+    }
+
+    static constexpr int stallLimitMs = 1000;
+    LoopbackFirmwareServer server;
+    juce::ValueTree list{"firmwares"};
+};
+
+TEST_F(FirmwareCatalogueTest, RefusesUnknownProductWithoutAnyRequest)
+{
+    for (const int pid : {2000, -1, -141})
+    {
+        const auto before = list;
+        const auto [result, seconds] = fetch(pid);
+        EXPECT_EQ(result.getErrorMessage(), "Cannot fetch firmware details for Unknown product") << pid;
+        EXPECT_EQ(list, before);
+    }
+    EXPECT_TRUE(server.requestedPaths().isEmpty());
+}
+
+TEST_F(FirmwareCatalogueTest, ReadsTheSpecialListOnlyForStelmProXAndXs)
+{
+    const std::tuple<int, const char*, const char*> rows[] = {
+        {94, "/firmware-special.xml", "special x"},
+        {130, "/firmware-special.xml", "special xs"},
+        {141, "/firmware.xml", "first"},
+        {79, "/firmware.xml", "stelm"},
+    };
+    for (const auto& [pid, path, firstName] : rows)
+    {
+        const auto requestsBefore = server.requestedPaths().size();
+        const auto [result, seconds] = fetch(pid);
+        ASSERT_TRUE(result.wasOk()) << pid << ": " << result.getErrorMessage();
+        EXPECT_EQ(namesOf(list)[0], firstName) << pid;
+
+        // The reachability test, then the read.
+        auto requests = server.requestedPaths();
+        requests.removeRange(0, requestsBefore);
+        EXPECT_EQ(requests, juce::StringArray(path, path)) << pid;
+    }
+}
+
+TEST_F(FirmwareCatalogueTest, KeepsOnlyTheProductsEntriesInServerOrder)
+{
+    const std::pair<int, juce::StringArray> rows[] = {
+        {141, {"first", "third"}},
+        {142, {"second"}},
+        {0, {"no pid"}},
+    };
+    for (const auto& [pid, names] : rows)
+    {
+        list = juce::ValueTree("firmwares");
+        const auto [result, seconds] = fetch(pid);
+        ASSERT_TRUE(result.wasOk()) << pid << ": " << result.getErrorMessage();
+        EXPECT_EQ(namesOf(list), names) << pid;
+    }
+}
+
+TEST_F(FirmwareCatalogueTest, CallersTreeBecomesTheServersListWithItsAttributes)
+{
+    const auto [result, seconds] = fetch(130);
+    ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ(list.getType().toString(), "list");
+    ASSERT_EQ(list.getNumChildren(), 1);
+    const auto entry = list.getChild(0);
+    EXPECT_EQ(entry.getType().toString(), "entry");
+    EXPECT_EQ(entry.getProperty("pid").toString(), "130");
+    EXPECT_EQ(entry.getProperty("version").toString(), "3.1");
+    EXPECT_EQ(entry.getProperty("fw").toString(), "stelm_pro_xs_3.1.bin");
+}
+
+TEST_F(FirmwareCatalogueTest, NoEntryForTheProductLeavesTheFetchedTreeEmpty)
+{
+    const auto [result, seconds] = fetch(145);
+    EXPECT_EQ(result.getErrorMessage(), "No firmware matches in the server, please try again manually!");
+    EXPECT_EQ(list.getType().toString(), "firmwares");
+    EXPECT_EQ(list.getNumChildren(), 0);
+}
+
+TEST_F(FirmwareCatalogueTest, RedirectOnceReachesTheList)
+{
+    vorla::FirmwareServer::setBaseAddressForTesting(withPrefix(server.baseUrl(), "redirect-once/"));
+    const auto [result, seconds] = fetch(141);
+    ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ(namesOf(list), juce::StringArray("first", "third"));
+    EXPECT_TRUE(server.requestedPaths().contains("/redirect-once/firmware.xml"));
+    EXPECT_TRUE(server.requestedPaths().contains("/firmware.xml"));
+}
+
+// Every failure, with the time it takes. The answer's start may take the reachability test's 4 s,
+// the list's body the (shortened) stall limit, which curl rounds up to whole seconds and starts only
+// once its speed, averaged over the last 5 s, has dropped below 100 bytes a second.
+TEST_F(FirmwareCatalogueTest, FailuresGiveTheirMessagesWithinTheTimeLimits)
+{
+    const juce::String unavailable = "The firmware server is currently unavailable.";
+    const juce::String notRead = "Error connecting to server";
+    const double reachabilityLimit = vorla::Network::connectionTimeoutMs / 1000.0;
+    const double stallLimit = stallLimitMs / 1000.0 + curlSpeedWindowSeconds;
+    const double slack = 3.0;
+
+    LoopbackFirmwareServer httpsServer(LoopbackFirmwareServer::Scheme::https);
+    ASSERT_TRUE(httpsServer.isListening());
+    httpsServer.addFile("firmware.xml", mainList);
+
+    const std::tuple<const char*, juce::URL, juce::String, double> rows[] = {
+        {"404", withPrefix(server.baseUrl(), "404/"), unavailable, slack},
+        {"server down", LoopbackFirmwareServer::closedPortUrl(), unavailable, slack},
+        {"self-signed https", httpsServer.baseUrl(), unavailable, slack},
+        {"redirect loop", withPrefix(server.baseUrl(), "redirect-loop/"), unavailable, slack},
+        {"not xml", withPrefix(server.baseUrl(), "not-xml/"), notRead, slack},
+        {"truncated", withPrefix(server.baseUrl(), "truncated/"), notRead, slack},
+        {"huge", withPrefix(server.baseUrl(), "huge/"), notRead, slack},
+        {"no answer", withPrefix(server.baseUrl(), "silent/"), unavailable, reachabilityLimit + slack},
+        {"headers, then nothing", withPrefix(server.baseUrl(), "stall/"), unavailable,
+         reachabilityLimit + slack},
+        {"half the list, then nothing", withPrefix(server.baseUrl(), "half-stall/"), notRead,
+         stallLimit + slack},
+    };
+    for (const auto& [what, base, message, bound] : rows)
+    {
+        vorla::FirmwareServer::setBaseAddressForTesting(base);
+        const auto before = list;
+        const auto [result, seconds] = fetch(141);
+        EXPECT_EQ(result.getErrorMessage(), message) << what;
+        EXPECT_EQ(list, before) << what;
+        EXPECT_LT(seconds, bound) << what;
+        std::cout << "[  figure  ] list, " << what << ": \"" << result.getErrorMessage() << "\" after "
+                  << juce::String(seconds, 2) << " s\n";
+    }
+}
+} // namespace

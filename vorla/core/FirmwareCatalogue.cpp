@@ -1,0 +1,56 @@
+#include "device/BoundedXml.h"
+#include "vorla/core/FirmwareList.h"
+#include "vorla/core/FirmwareServer.h"
+#include "vorla/core/Network.h"
+#include "vorla/core/Product.h"
+#include "vorla/core/WebRequest.h"
+
+namespace vorla
+{
+namespace
+{
+juce::String listFileFor(int pid)
+{
+    return pid == PID_STELMPRO_X || pid == PID_STELMPRO_XS ? "firmware-special.xml" : "firmware.xml";
+}
+
+// The list document, read within the stall limit and the size any sane list stays below; null
+// when it did not come whole or is not XML.
+std::unique_ptr<juce::XmlElement> readList(const juce::URL& address)
+{
+    WebRequest request(address, Network::stallLimitMs());
+    juce::MemoryOutputStream body;
+    if (!request.open() || !request.hasSuccessStatus() || !request.readBody(body, BoundedXml::maxBytes))
+        return nullptr;
+    return BoundedXml::parse(
+        juce::String::createStringFromData(body.getData(), static_cast<int>(body.getDataSize())));
+}
+} // namespace
+
+juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list)
+{
+    if (pid < 0 || pid == Unknown)
+        return juce::Result::fail("Cannot fetch firmware details for Unknown product");
+
+    const auto address = FirmwareServer::getBaseAddress().getChildURL(listFileFor(pid));
+    if (!Network::canConnectToWebsite(address))
+        return juce::Result::fail("The firmware server is currently unavailable.");
+
+    const auto document = readList(address);
+    if (document == nullptr)
+        return juce::Result::fail("Error connecting to server");
+
+    const auto fetched = juce::ValueTree::fromXml(*document);
+    if (!fetched.isValid())
+        return juce::Result::fail("Could not read server response");
+
+    list = fetched;
+    for (int i = list.getNumChildren(); --i >= 0;)
+        if (static_cast<int>(list.getChild(i).getProperty(FirmwareList::pid)) != pid)
+            list.removeChild(i, nullptr);
+
+    if (list.getNumChildren() == 0)
+        return juce::Result::fail("No firmware matches in the server, please try again manually!");
+    return juce::Result::ok();
+}
+} // namespace vorla

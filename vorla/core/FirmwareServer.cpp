@@ -1,0 +1,24 @@
+#include "vorla/core/FirmwareServer.h"
+
+namespace vorla::FirmwareServer
+{
+namespace
+{
+const juce::URL productionAddress{"https://firmware.vorla-audio.com/"};
+
+juce::CriticalSection addressLock;
+juce::URL addressForTesting;
+} // namespace
+
+juce::URL getBaseAddress()
+{
+    const juce::ScopedLock lock(addressLock);
+    return addressForTesting.isEmpty() ? productionAddress : addressForTesting;
+}
+
+void setBaseAddressForTesting(const juce::URL& base)
+{
+    const juce::ScopedLock lock(addressLock);
+    addressForTesting = base;
+}
+} // namespace vorla::FirmwareServer
