@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackFirmwareServer.h"
 #include "vorla/core/FirmwareDownload.h"
 #include "vorla/core/Network.h"
+#include "vorla/firmware/UpgradeMessages.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -50,8 +51,8 @@ protected:
         ASSERT_TRUE(server.isListening());
         folder.createDirectory();
         server.addFile("small.bin", randomImage(512));
-        server.addFile("largest.bin", randomImage(FirmwareDownload::maxBytes));
-        server.addFile("too-large.bin", randomImage(FirmwareDownload::maxBytes + 1));
+        server.addFile("largest.bin", randomImage(vorla::maxImageSize));
+        server.addFile("too-large.bin", randomImage(vorla::maxImageSize + 1));
         vorla::Network::setStallLimitForTesting(stallLimitMs);
     }
 
@@ -87,8 +88,8 @@ TEST_F(FirmwareDownloadTest, WritesTheImageByteExact)
 {
     const std::pair<const char*, int> rows[] = {
         {"small.bin", 512},
-        {"largest.bin", FirmwareDownload::maxBytes},
-        {"no-length/largest.bin", FirmwareDownload::maxBytes},
+        {"largest.bin", vorla::maxImageSize},
+        {"no-length/largest.bin", vorla::maxImageSize},
         {"redirect-once/small.bin", 512},
     };
     for (const auto& [path, size] : rows)
@@ -147,7 +148,7 @@ TEST_F(FirmwareDownloadTest, ChecksTheSha256WhenTheListGivesOne)
         {"lower case", hash.toLowerCase(), false},
         {"upper case", hash.toUpperCase(), false},
         {"none", {}, false},
-        {"another file's", juce::SHA256(randomImage(FirmwareDownload::maxBytes)).toHexString(), true},
+        {"another file's", juce::SHA256(randomImage(vorla::maxImageSize)).toHexString(), true},
         {"one digit off", hash.replaceSection(0, 1, hash[0] == '0' ? "1" : "0"), true},
     };
     for (const auto& [what, sha256, error] : rows)

@@ -1,6 +1,7 @@
 #include "vorla/core/FirmwareDownload.h"
 
 #include "vorla/core/Network.h"
+#include "vorla/firmware/UpgradeMessages.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -44,7 +45,7 @@ bool FirmwareDownload::download()
         juce::FileOutputStream out(target);
         if (out.failedToOpen() || !out.setPosition(0) || out.truncate().failed())
             return false;
-        if (!request.readBody(out, maxBytes))
+        if (!request.readBody(out, maxImageSize))
             return false;
         out.flush();
         if (out.getStatus().failed())

@@ -9,13 +9,12 @@ namespace vorla
 // Downloads a firmware file from the firmware server into a file, on a thread of its own, so that
 // the message thread can poll it and stay responsive.
 //
-// Fails on a status outside 2xx, a body longer than the largest image, a body cut short or stalled,
-// a SHA-256 that does not match the one expected, or cancel(); the target is then deleted.
+// Fails on a status outside 2xx, a body longer than the largest image (maxImageSize), a body cut
+// short or stalled, a SHA-256 that does not match the one expected, or cancel(); the target is then
+// deleted.
 class FirmwareDownload : private juce::Thread
 {
 public:
-    static constexpr juce::int64 maxBytes = 63487;
-
     // expectedSha256: hex digits in either case; empty when the list gives none.
     FirmwareDownload(const juce::URL& url, const juce::File& target, const juce::String& expectedSha256 = {});
 
