@@ -20,7 +20,7 @@ const Command commands[] = {
     {"export", {{"pid"}, {}, 2, 2}, Commands::exportDump},
     {"decode", {{}, {}, 2, 2}, Commands::decode},
     {"check", {{"pid"}, {}, 1, 1}, Commands::check},
-    {"upgrade", {{"pid"}, {}, 2, 2}, Commands::upgrade},
+    {"upgrade", {{"pid", "fw-version"}, {"server"}, 1, 2}, Commands::upgrade},
 };
 
 // Whether "--help" comes before the end of the options.
@@ -64,6 +64,9 @@ juce::String helpText()
            "                            on a terminal, plain lines otherwise. Ctrl-C ends the upload\n"
            "                            at a packet boundary and resets the device. PORT may be a\n"
            "                            port already in firmware upgrade mode (then --pid is needed)\n"
+           "  upgrade --server [--fw-version V] [--pid ID] PORT\n"
+           "                            the same with the firmware from the firmware server's list:\n"
+           "                            version V, or the first one listed for the product\n"
            "\n"
            "Options:\n"
            "  --pid ID   the product id; for send and export one of the Dravin Quib models, 141\n"

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Interruption.h"
+#include "cli/ServerFirmware.h"
 #include "cli/UploadProgress.h"
 #include "vorla/core/FirmwareFile.h"
 #include "vorla/firmware/DeviceHelpers.h"
@@ -70,8 +71,14 @@ private:
 
 int upgrade(const CommandLine& line, const Console& console)
 {
+    const bool fromServer = line.has("server");
+    if (line.positionals().size() != (fromServer ? 1 : 2))
+        return console.fail(ExitCode::usage, fromServer ? "upgrade: with --server only PORT; see tesk --help"
+                                                        : "upgrade: missing arguments; see tesk --help");
+    if (!fromServer && line.has("fw-version"))
+        return console.fail(ExitCode::usage, "upgrade: --fw-version goes with --server; see tesk --help");
     const auto& path = line.positionals()[0];
-    const auto& port = line.positionals()[1];
+    const auto& port = line.positionals()[fromServer ? 0 : 1];
 
     if (MidiPorts::system().outputNames().indexOf(port) < 0)
         return console.fail(ExitCode::badPort, port + ": device does not exist");
@@ -83,16 +90,30 @@ int upgrade(const CommandLine& line, const Console& console)
         chosen.failed())
         return console.fail(ExitCode::usage, chosen.getErrorMessage());
 
-    const auto file = Arguments::file(path);
-    if (!file.existsAsFile())
-        return console.fail(ExitCode::badInput, path + ": no such file");
-    if (const auto checked = vorla::FirmwareFile::check(file, pid); checked.failed())
-        return console.fail(ExitCode::badInput, path + ": " + checked.getErrorMessage());
+    const ScopedInterruption interruption;
+
+    // A listed image is downloaded first, so that the device never waits in upgrade mode for it.
+    const juce::TemporaryFile downloaded(".bin");
+    auto file = downloaded.getFile();
+    if (fromServer)
+    {
+        if (const auto fetched = ServerFirmware::download(pid, line.value("fw-version"), file);
+            fetched.failed())
+            return ScopedInterruption::raised() ? console.fail(ExitCode::interrupted, "upgrade interrupted")
+                                                : console.fail(ExitCode::failed, fetched.getErrorMessage());
+    }
+    else
+    {
+        file = Arguments::file(path);
+        if (!file.existsAsFile())
+            return console.fail(ExitCode::badInput, path + ": no such file");
+        if (const auto checked = vorla::FirmwareFile::check(file, pid); checked.failed())
+            return console.fail(ExitCode::badInput, path + ": " + checked.getErrorMessage());
+    }
 
     // The write pacing depends on this number, which the wizard sets the same way.
     vorla::_mac_major = juce::SystemStats::getOperatingSystemType() - 0x100;
 
-    const ScopedInterruption interruption;
     UploadProgress progress(console, pid);
     vorla::MidiInputHandler handler(progress);
 
