@@ -143,8 +143,9 @@ int main()
     const auto beforeWriteMs = owner.writeStartMs - start;
     const auto writeMs = owner.lastProgressMs - owner.writeStartMs;
     const auto resetMs = end - owner.lastProgressMs;
-    const auto pauses = writeMessages / 2;
-    const auto perPacketMs = (writeMs - writePaceMs - pauses * overshoot) / packets;
+    const auto insideMs = state.writeTiming.insidePacketsMs;
+    const auto insidePaceMs = packets * 529 * devicePaceMs;
+    const auto betweenMs = writeMs - insideMs;
 
     double load[1] = {};
     getloadavg(load, 1);
@@ -167,11 +168,14 @@ int main()
                 connectPausesMs + erasePausesMs);
     std::printf("    write phase: %.1f ms (pace %.0f ms, excess %.1f ms)\n", writeMs, writePaceMs,
                 writeMs - writePaceMs);
-    std::printf("      %d pacing pauses overshooting %.4f ms each: %.1f ms\n", pauses, overshoot,
-                pauses * overshoot);
     std::printf(
-        "      per packet beyond that (answer after 1 ms, wake-up, sending): %.3f ms x %d = %.1f ms\n",
-        perPacketMs, packets, perPacketMs * packets);
+        "      inside the packets (first to last message): %.1f ms against %.0f ms at the pace (%.4f ms "
+        "more per message pair)\n",
+        insideMs, insidePaceMs, (insideMs - insidePaceMs) / (packets * 529 / 2.0));
+    std::printf(
+        "      between packets (answer after 1 ms, wake-ups, progress): %.1f ms, %.2f ms per packet\n",
+        betweenMs, betweenMs / packets);
+    std::printf("      (a 1 ms precise pause alone overshoots by %.4f ms here)\n", overshoot);
     std::printf("    reset: %.1f ms (pauses %.0f ms)\n", resetMs, resetPausesMs);
     return result.wasOk() && exact ? 0 : 1;
 }

@@ -117,6 +117,7 @@ TEST(UpgradeDecoder, AcceptsAGoodUploadAndKeepsTheImage)
     EXPECT_TRUE(decoder.getFaults().empty());
     EXPECT_EQ(decoder.getWriteTiming().messages, 1060);
     EXPECT_DOUBLE_EQ(decoder.getWriteTiming().shortestPairGapMs, 2.0);
+    EXPECT_DOUBLE_EQ(decoder.getWriteTiming().insidePacketsMs, 2 * 529.0);
 }
 
 TEST(UpgradeDecoder, RecordsEveryKindOfFault)

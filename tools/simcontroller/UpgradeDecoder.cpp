@@ -169,6 +169,8 @@ std::optional<UpgradePacket> UpgradeDecoder::check(std::size_t size)
 
 void UpgradeDecoder::recordWriteTiming()
 {
+    if (!times.empty())
+        timing.insidePacketsMs += times.back() - times.front();
     for (const auto t : times)
     {
         if (timing.messages == 0)

@@ -45,6 +45,8 @@ struct WriteTiming
     // The shortest time from one message to the message after the next; with the 1 ms pacing
     // every pair of messages comes at least 1 ms after the pair before.
     double shortestPairGapMs = 0;
+    // The time spent inside write packets, from each packet's first message to its last.
+    double insidePacketsMs = 0;
 };
 
 // Turns the nibble messages on the upgrade port into packets, checks them and keeps the image
