@@ -354,7 +354,12 @@ TEST(FirmwareUpload, CancelEndsAWaitAtOnce)
     const ImageFile image(512);
     Upload upload(device);
 
-    juce::MessageManager::callAsync([&upload] { upload.handler.cancel(); });
+    // Posted once the erase stage begins, so it runs inside the erase wait's message loop.
+    upload.owner.onProgress = [&upload](int done, int)
+    {
+        if (done == 1)
+            juce::MessageManager::callAsync([&upload] { upload.handler.cancel(); });
+    };
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ(upload.run(image.file.getFile()).getErrorMessage(), "Could not erase existing firmware");
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 3000);
