@@ -15,9 +15,10 @@ juce::Result check(const juce::File& file, int pid)
                                   "\" is not a firmware name of the " + product.getName() + ")");
 
     const auto size = file.getSize();
-    if (size < minBytes || size > maxBytes)
+    if (size < minImageSize || size > maxImageSize)
         return juce::Result::fail(juce::String(size) + " bytes; a firmware image has " +
-                                  juce::String(minBytes) + " to " + juce::String(maxBytes) + " bytes");
+                                  juce::String(minImageSize) + " to " + juce::String(maxImageSize) +
+                                  " bytes");
 
     if (!juce::FileInputStream(file).openedOk())
         return juce::Result::fail("cannot be read");
