@@ -1,0 +1,178 @@
+// Step 4 against a loopback firmware server: the version picker, the download, and the fall-back
+// to a local file.
+#include "tests/support/LoopbackFirmwareServer.h"
+#include "tests/vorla/WizardFixture.h"
+#include "vorla/core/FirmwareServer.h"
+
+using Scripted = ScriptedUpgradeDialogs;
+
+class WizardServer : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardTest::SetUp();
+        ASSERT_TRUE(server.isListening());
+        vorla::FirmwareServer::setBaseAddressForTesting(server.baseUrl());
+    }
+    void TearDown() override
+    {
+        vorla::FirmwareServer::setBaseAddressForTesting({});
+        WizardTest::TearDown();
+    }
+
+    // The wizard in online mode, connected to a 'Dravin 5 Quib', at step 4.
+    void atSelectVersion()
+    {
+        if (!ports.inputNames().contains("Dravin 5 Quib"))
+            addPorts("Dravin 5 Quib");
+        makeWizard(141, true);
+        dialogs.pickerAnswers.push_back(Scripted::choose("Dravin 5 Quib"));
+        click(1);
+        dialogs.pickerTitles.clear();
+        wizard().updateProgress(2);
+    }
+
+    void publish(const juce::String& entries) const
+    {
+        server.addFile("firmware.xml", "<firmwares>" + entries + "</firmwares>");
+    }
+
+    static juce::String entry(int pid, const juce::String& version, const juce::String& fw,
+                              const juce::String& sha256 = {})
+    {
+        return "<firmware pid=\"" + juce::String(pid) + "\" name=\"Dravin 5 Quib\" version=\"" + version +
+               "\" fw=\"" + fw + "\"" + (sha256.isEmpty() ? "" : " sha256=\"" + sha256 + "\"") + "/>";
+    }
+
+    static juce::MemoryBlock image(int size)
+    {
+        juce::MemoryBlock data(static_cast<size_t>(size));
+        for (int i = 0; i < size; ++i)
+            data[i] = static_cast<char>(i * 13);
+        return data;
+    }
+
+    LoopbackFirmwareServer server;
+};
+
+TEST_F(WizardServer, fallsBackToAFileSilentlyWhenTheServerHasNothingForTheProduct)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"server unreachable",
+         [] { vorla::FirmwareServer::setBaseAddressForTesting(LoopbackFirmwareServer::closedPortUrl()); }},
+        {"no list", [this] { vorla::FirmwareServer::setBaseAddressForTesting(server.baseUrl()); }},
+        {"list of other products",
+         [this] { publish(entry(142, "1.0", "d4q.bin") + entry(141, "1.0", "d3q.bin")); }},
+        {"empty list", [this] { publish({}); }},
+    };
+    for (const auto& c : cases)
+    {
+        c.arrange();
+        atSelectVersion();
+        dialogs.chooserTitles.clear();
+        click(4);
+        EXPECT_EQ(dialogs.chooserTitles, juce::StringArray("Choose The Firmware File")) << c.what;
+        EXPECT_TRUE(dialogs.pickerTitles.isEmpty()) << c.what;
+        EXPECT_TRUE(dialogs.messages.empty()) << c.what;
+        window.reset();
+    }
+}
+
+TEST_F(WizardServer, offersTheProductsVersionsAndLoadsTheChosenOne)
+{
+    const auto data = image(1200);
+    server.addFile("d5q_1.4.bin", data);
+    publish(entry(142, "2.0", "d4q.bin") +
+            entry(143, "1.4", "d5q_1.4.bin", juce::SHA256(data).toHexString()) +
+            entry(143, "1.3", "d5q_1.3.bin"));
+    atSelectVersion();
+    juce::StringArray offered;
+    dialogs.pickerAnswers.push_back(
+        [&](juce::Component& picker)
+        {
+            for (auto* child : picker.getChildren())
+                if (auto* box = dynamic_cast<juce::ComboBox*>(child))
+                    for (int i = 0; i < box->getNumItems(); ++i)
+                        offered.add(box->getItemText(i));
+            return 1;
+        });
+    click(4);
+
+    EXPECT_EQ(dialogs.pickerTitles, juce::StringArray("Firmware Version"));
+    EXPECT_EQ(offered, juce::StringArray("Dravin 5 Quib v1.4", "Dravin 5 Quib v1.3"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.chooserTitles.isEmpty());
+    EXPECT_EQ(wizard().getCurrentStep(), 3);
+    EXPECT_EQ(enabledSteps(), "3 4 5");
+    EXPECT_TRUE(server.requestedPaths().contains("/d5q_1.4.bin"));
+}
+
+TEST_F(WizardServer, aDownloadThatFailsOrDoesNotMatchItsChecksumIsReported)
+{
+    server.addFile("d5q_1.4.bin", image(1200));
+    struct Case
+    {
+        const char* what;
+        juce::String entries;
+    };
+    const Case cases[] = {
+        {"checksum differs", entry(143, "1.4", "d5q_1.4.bin", juce::SHA256(image(1199)).toHexString())},
+        {"file missing", entry(143, "1.4", "d5q_9.9.bin")},
+    };
+    for (const auto& c : cases)
+    {
+        publish(c.entries);
+        atSelectVersion();
+        dialogs.messages.clear();
+        dialogs.pickerAnswers.push_back(Scripted::confirmSelection());
+        click(4);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.messages[0].icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ(dialogs.messages[0].title, "Firmware Donwload");
+        EXPECT_EQ(dialogs.messages[0].text, "Could not download firmware file");
+        EXPECT_EQ(enabledSteps(), "3 4") << c.what;
+        window.reset();
+    }
+}
+
+TEST_F(WizardServer, cancelledVersionPickerEndsTheStepWithoutAFileChooser)
+{
+    publish(entry(143, "1.4", "d5q_1.4.bin"));
+    atSelectVersion();
+    click(4);
+    EXPECT_EQ(dialogs.pickerTitles.size(), 1);
+    EXPECT_TRUE(dialogs.chooserTitles.isEmpty());
+    EXPECT_EQ(enabledSteps(), "3 4");
+}
+
+TEST_F(WizardServer, aSecondClickDuringTheDownloadDoesNothingAndClosingEndsIt)
+{
+    publish(entry(143, "1.4", "stall/d5q_1.4.bin"));
+    server.addFile("d5q_1.4.bin", image(1200));
+    atSelectVersion();
+    dialogs.pickerAnswers.push_back(Scripted::confirmSelection());
+
+    int step = 0;
+    WhenDuringStep clickAndClose([&] { return server.requestedPaths().contains("/stall/d5q_1.4.bin"); },
+                                 [&]
+                                 {
+                                     click(4);
+                                     step = wizard().getCurrentStep();
+                                     window->closeButtonPressed();
+                                 });
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    click(4);
+
+    ASSERT_TRUE(clickAndClose.fired);
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "the download was ended";
+    EXPECT_EQ(dialogs.pickerTitles.size(), 1) << "the second click opened nothing";
+    EXPECT_EQ(step, 2);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.chooserTitles.isEmpty());
+}

@@ -1,0 +1,262 @@
+#include "vorla/core/FirmwareDownload.h"
+#include "vorla/core/FirmwareList.h"
+#include "vorla/firmware/DeviceHelpers.h"
+#include "vorla/firmware/DeviceSelectComponent.h"
+#include "vorla/firmware/FirmwareSelectComponent.h"
+#include "vorla/firmware/FirmwareUpgradeComponent.h"
+#include "vorla/firmware/UpgradeDialogs.h"
+#include "vorla/firmware/UpgradeHelpers.h"
+#include "vorla/firmware/UpgradeMode.h"
+
+namespace vorla
+{
+namespace
+{
+const juce::String upgradePortWords = "Vorla firmware upgrade";
+const juce::String devicePickerTitle = "Choose Your Vorla Device";
+
+// How often step 1 looks for a MIDI input before it opens the picker anyway, and how long apart.
+constexpr int inputAttempts = 5;
+constexpr int inputAttemptMs = 1000;
+// The device restarts into upgrade mode while the request's port stays open this long.
+constexpr int restartWaitMs = 1300;
+constexpr int downloadPollMs = 32;
+} // namespace
+
+void FirmwareUpgradeComponent::doStep1()
+{
+    onlineMode = onlineModeAsOpened;
+    selectedDeviceName.clear();
+    updateProgress(-1);
+
+    for (int attempt = 1; attempt <= inputAttempts; ++attempt)
+    {
+        if (!DeviceHelpers::getDeviceNames(false).isEmpty())
+            break;
+        pause(inputAttemptMs);
+        SetTitle(juce::String::formatted("(%d)", attempt));
+    }
+
+    DeviceSelectComponent picker;
+    if (runPicker(picker, devicePickerTitle) != 1)
+    {
+        SetTitle({});
+        return;
+    }
+
+    selectedDeviceName = picker.getLastSelectedDevice();
+    product = picker.getSelectedProduct();
+    productId = static_cast<int>(product);
+
+    if (!product.isUnknown())
+    {
+        SetTitle(product.getName());
+        updateProgress(0);
+    }
+    else if (bTest)
+    {
+        productId = initialProductId;
+        product = Product(productId);
+        SetTitle(product.getName());
+        updateProgress(0);
+    }
+    else if (selectedDeviceName.containsWholeWordIgnoreCase(upgradePortWords))
+    {
+        showMessage(
+            juce::MessageBoxIconType::InfoIcon, "Firmware Upgrade",
+            "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on "
+            "the device and try again.");
+    }
+    else
+    {
+        showMessage(juce::MessageBoxIconType::InfoIcon, "Firmware Upgrade",
+                    "This device is not able to be upgraded by this software.");
+    }
+}
+
+void FirmwareUpgradeComponent::doStep2()
+{
+    updateProgress(0);
+    enterUpgradeMode();
+}
+
+void FirmwareUpgradeComponent::enterUpgradeMode()
+{
+    auto port = sendUpgradeRequest(selectedDeviceName, productId);
+    if (port == nullptr)
+        return;
+
+    updateProgress(1);
+    // Even a closing wizard waits: its closing reset can only reach the device once the device
+    // shows its upgrade port.
+    pause(restartWaitMs, Pause::runsToItsEnd);
+}
+
+void FirmwareUpgradeComponent::doStep3()
+{
+    updateProgress(1);
+    pause(500);
+    ensureHandler();
+    setButtonEnabled(0, false);
+    setButtonEnabled(1, false);
+
+    DeviceSelectComponent picker;
+    if (runPicker(picker, devicePickerTitle) != 1)
+    {
+        updateProgress(1);
+        setButtonEnabled(0, true);
+        return;
+    }
+
+    upgradeDeviceName = picker.getLastSelectedDevice();
+    if (!bTest && !upgradeDeviceName.containsWholeWordIgnoreCase(upgradePortWords))
+    {
+        showMessage(juce::MessageBoxIconType::WarningIcon, "Step 3",
+                    "Please select the unit \"Vorla firmware upgrade\"");
+        updateProgress(1);
+        setButtonEnabled(0, true);
+        return;
+    }
+
+    midiHandler->start(upgradeDeviceName);
+    if (midiHandler->isOpen())
+    {
+        updateProgress(2);
+        setButtonEnabled(0, false);
+        return;
+    }
+
+    showMessage(juce::MessageBoxIconType::InfoIcon, "Midi Device",
+                "Could not open the selected MIDI input device: " + upgradeDeviceName);
+    updateProgress(1);
+    setButtonEnabled(0, true);
+}
+
+void FirmwareUpgradeComponent::doStep4()
+{
+    static bool running = false;
+    if (running)
+        return;
+
+    updateProgress(2);
+    setButtonEnabled(0, false);
+    setButtonEnabled(1, false);
+    ensureHandler();
+    const UpgradeHelpers::ScopedFlag flag(running);
+
+    if (onlineMode)
+        selectFirmwareOnline();
+    else
+        loadLocalFirmware();
+}
+
+void FirmwareUpgradeComponent::selectFirmwareOnline()
+{
+    firmwareList = juce::ValueTree(FirmwareList::type);
+    const auto result = Product::fetchAvailableFirmwares(static_cast<int>(product), firmwareList);
+    if (closing)
+        return;
+
+    if (firmwareList.getNumChildren() == 0)
+    {
+        loadLocalFirmware();
+        return;
+    }
+
+    if (result.failed())
+    {
+        UpgradeDialogs::current().showMessageAsync(juce::MessageBoxIconType::NoIcon, "Firmware Upgrade",
+                                                   result.getErrorMessage());
+        return;
+    }
+
+    FirmwareSelectComponent picker(firmwareList);
+    if (runPicker(picker, "Firmware Version") != 1)
+        return;
+
+    downloadFirmware(picker.getDownloadUrl(), picker.getExpectedSha256());
+}
+
+void FirmwareUpgradeComponent::downloadFirmware(const juce::URL& url, const juce::String& expectedSha256)
+{
+    const juce::TemporaryFile temporary;
+    programFile = temporary.getFile();
+
+    {
+        FirmwareDownload download(url, programFile, expectedSha256);
+        const juce::ScopedValueSetter<FirmwareDownload*> running(runningDownload, &download);
+        while (!download.isFinished() && !closing)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(downloadPollMs);
+        if (closing)
+            return;
+        if (download.hadError())
+        {
+            showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Donwload",
+                        "Could not download firmware file");
+            return;
+        }
+    }
+
+    midiHandler->openProgram(programFile);
+    updateProgress(3);
+    setButtonEnabled(0, false);
+    setButtonEnabled(1, false);
+}
+
+void FirmwareUpgradeComponent::loadLocalFirmware()
+{
+    const auto chosen = closing ? juce::File()
+                                : UpgradeDialogs::current().chooseFileToOpen("Choose The Firmware File",
+                                                                             programFile, "*.bin");
+    if (chosen == juce::File())
+        return;
+
+    programFile = chosen;
+    const auto name = chosen.getFileNameWithoutExtension().toLowerCase().trim();
+    if (!isValidFmwName(name, static_cast<unsigned int>(midiHandler->get_pid())))
+    {
+        showMessage(juce::MessageBoxIconType::WarningIcon, "Load File", "Not the matching firmware!");
+        return;
+    }
+
+    midiHandler->openProgram(programFile);
+    updateProgress(3);
+    setButtonEnabled(0, false);
+    setButtonEnabled(1, false);
+}
+
+void FirmwareUpgradeComponent::doStep5()
+{
+    updateProgress(3);
+    setButtonEnabled(0, false);
+    setButtonEnabled(1, false);
+    ensureHandler();
+    protectUI(true);
+
+    const auto result = midiHandler->sendProgram();
+    midiHandler->stop();
+    pause(800);
+    setHeading("Firmware Upgrade");
+
+    if (result.wasOk())
+    {
+        showMessage(juce::MessageBoxIconType::InfoIcon, "Firmware Upgrade Success",
+                    "Your firmware has been upgraded!");
+        pause(600);
+        updateProgress(4);
+    }
+    else
+    {
+        showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade Error",
+                    result.getErrorMessage());
+    }
+
+    pause(300);
+    protectUI(false);
+    updateProgress(-1);
+    pause(600);
+    upgradeDeviceName.clear();
+    selectedDeviceName.clear();
+    setHeading("Firmware Upgrade");
+}
+} // namespace vorla

@@ -1,0 +1,84 @@
+#include "vorla/firmware/UpgradeDialogs.h"
+
+#include <cmath>
+
+namespace vorla
+{
+namespace
+{
+class JuceUpgradeDialogs final : public UpgradeDialogs
+{
+public:
+    int runPicker(juce::Component& picker, const juce::String& title, juce::Component* centreAround) override
+    {
+        juce::DialogWindow::LaunchOptions options;
+        options.content.setNonOwned(&picker);
+        options.dialogTitle = title;
+        options.componentToCentreAround = centreAround;
+        options.escapeKeyTriggersCloseButton = true;
+        options.useNativeTitleBar = true;
+        options.resizable = false;
+        options.useBottomRightCornerResizer = false;
+        return options.runModal();
+    }
+
+    void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
+                     const juce::String& text) override
+    {
+        juce::AlertWindow::showMessageBox(icon, title, text);
+    }
+
+    void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
+                          const juce::String& text) override
+    {
+        juce::AlertWindow::showMessageBoxAsync(icon, title, text);
+    }
+
+    bool confirm(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
+    {
+        return juce::AlertWindow::showOkCancelBox(icon, title, text);
+    }
+
+    juce::File chooseFileToOpen(const juce::String& title, const juce::File& start,
+                                const juce::String& pattern) override
+    {
+        juce::FileChooser chooser(title, start, pattern, true);
+        if (!chooser.browseForFileToOpen())
+            return {};
+        return chooser.getResult();
+    }
+
+    void pause(int ms, const std::function<bool()>& endEarly) override
+    {
+        constexpr double sliceMs = 10.0;
+        const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+        for (auto now = juce::Time::getMillisecondCounterHiRes(); now < end && !(endEarly && endEarly());
+             now = juce::Time::getMillisecondCounterHiRes())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(
+                juce::jmax(1, static_cast<int>(std::ceil(juce::jmin(sliceMs, end - now)))));
+    }
+
+    void dismissAbove(juce::Component& window) override
+    {
+        // Index 0 is the topmost modal component; one that exits is no longer counted.
+        auto& manager = *juce::ModalComponentManager::getInstance();
+        for (auto* modal = manager.getModalComponent(0); modal != nullptr && modal != &window;
+             modal = manager.getModalComponent(0))
+            modal->exitModalState(0);
+    }
+};
+
+UpgradeDialogs* replacement = nullptr;
+} // namespace
+
+UpgradeDialogs& UpgradeDialogs::current()
+{
+    static JuceUpgradeDialogs juceDialogs;
+    return replacement != nullptr ? *replacement : juceDialogs;
+}
+
+void UpgradeDialogs::replaceForTesting(UpgradeDialogs* dialogs)
+{
+    replacement = dialogs;
+}
+} // namespace vorla
