@@ -10,7 +10,8 @@
 class SimulatedHardware
 {
 public:
-    explicit SimulatedHardware(bool attachController);
+    // The controller, if attached, misbehaves in upgrade mode as `upgradeBehaviour` says.
+    SimulatedHardware(bool attachController, const SimulatedController::UpgradeBehaviour& upgradeBehaviour);
     ~SimulatedHardware();
 
     // Null when no controller is attached.

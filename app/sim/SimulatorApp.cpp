@@ -2,13 +2,24 @@
 
 #include "app/MainWindow.h"
 #include "device/Settings.h"
+#include "tools/simcontroller/UpgradeFaultText.h"
 #include "vorla/core/FirmwareServer.h"
+
+#include <iostream>
 
 namespace
 {
 juce::String environment(const char* name)
 {
     return juce::SystemStats::getEnvironmentVariable(name, {});
+}
+
+SimulatedController::UpgradeBehaviour upgradeBehaviour(const juce::String& fault)
+{
+    if (const auto behaviour = parseUpgradeFault(fault))
+        return *behaviour;
+    std::cerr << "TESK_SIM_UPGRADE_FAULT not understood, ignored: " << fault << std::endl;
+    return {};
 }
 } // namespace
 
@@ -23,7 +34,8 @@ void SimulatorApp::initialise(const juce::String& commandLine)
     if (const auto server = environment("TESK_FIRMWARE_SERVER"); server.isNotEmpty())
         vorla::FirmwareServer::setBaseAddressForTesting(juce::URL(server));
 
-    hardware = std::make_unique<SimulatedHardware>(environment("TESK_SIM_NO_DEVICE") != "1");
+    hardware = std::make_unique<SimulatedHardware>(environment("TESK_SIM_NO_DEVICE") != "1",
+                                                   upgradeBehaviour(environment("TESK_SIM_UPGRADE_FAULT")));
 
     if (const auto path = environment("TESK_WINDOW_LOG"); path.isNotEmpty())
         windowLog = std::make_unique<WindowLog>(juce::File(path));

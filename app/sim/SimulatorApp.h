@@ -10,6 +10,8 @@
 // Unlike the real program it reads these environment variables, all optional:
 //   TESK_SETTINGS_ROOT  a folder that takes the place of the system's settings folders
 //   TESK_SIM_NO_DEVICE  "1": no controller is plugged in
+//   TESK_SIM_UPGRADE_FAULT  how the controller misbehaves in upgrade mode, e.g.
+//                       "silent-at-write:5" (parseUpgradeFault lists them)
 //   TESK_SIM_REPORT     a JSON file with every dump the controller received (DumpReport), kept
 //                       up to date after each dump and written once more at quit
 //   TESK_WINDOW_LOG     a file that gets a line for every window shown (WindowLog)

@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Closing the wizard mid-upload with Escape: the upload stops at once, no message box follows, the
+program keeps running, and the closing reset brings the simulated controller back to its ordinary
+mode."""
+
+import harness
+import wizard_steps as w
+from harness import check, wait_until
+
+
+def body(s):
+    image_path = s.path("dravin_5_quib_3.0.bin")
+    w.write_image(image_path, 63487)
+
+    window = s.launch()
+    s.activate(window)
+    wizard = w.open_wizard(s, window)
+    initial_buttons = w.button_pixels(s, wizard)
+    s.key("m")
+    w.wait_for_title(s, wizard, "Firmware Upgrade [M]")
+    w.connect_and_erase(s, wizard)
+    w.activate(s, wizard)
+    s.click_to_open(wizard, w.step_button(4), w.FILE_CHOOSER)
+    s.choose_file(w.FILE_CHOOSER, image_path)
+
+    logged = w.upgrade(s, wizard, initial_buttons)
+    wait_until("the upload under way", lambda: w.upgrade_report(s).get("packetsWritten", 0) >= 3, timeout=20)
+    s.screenshot("mid-upload")
+    w.close_wizard(s, wizard)
+    s.screenshot("wizard-closed")
+
+    report = wait_until("the controller back in ordinary mode",
+                        lambda: (r := w.upgrade_report(s)).get("mode") == "ordinary" and r, timeout=10)
+    check(report["resets"] >= 1, "no reset reached the controller")
+    check(report["packetsWritten"] < 124, "the upload ran to its end")
+    check(s.app.poll() is None, "the program ended")
+    check(not [e for e in s.windows_logged()[logged:] if e.get("kind") == "messageBox"],
+          f"a message box followed the closing: {s.windows_logged()[logged:]}")
+
+    s.quit_with_escape(window)
+
+
+if __name__ == "__main__":
+    harness.main("wizard_close", body)

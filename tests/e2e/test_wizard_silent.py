@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""A controller that falls silent mid-upload (TESK_SIM_UPGRADE_FAULT=silent-at-write:5): the wizard
+reports "Could not write new firmware" under "Firmware Upgrade Error" and goes back to its start,
+with only "Connect" enabled."""
+
+import harness
+import wizard_steps as w
+from harness import check
+
+
+def body(s):
+    image_path = s.path("dravin_5_quib_2.0.bin")
+    w.write_image(image_path, 8 * 512)
+
+    window = s.launch(TESK_SIM_UPGRADE_FAULT="silent-at-write:5")
+    s.activate(window)
+    wizard = w.open_wizard(s, window)
+    initial_buttons = w.button_pixels(s, wizard)
+    s.key("m")
+    w.wait_for_title(s, wizard, "Firmware Upgrade [M]")
+
+    w.connect_and_erase(s, wizard)
+    w.activate(s, wizard)
+    s.click_to_open(wizard, w.step_button(4), w.FILE_CHOOSER)
+    s.choose_file(w.FILE_CHOOSER, image_path)
+
+    logged = w.upgrade(s, wizard, initial_buttons)
+    message = s.wait_for_message_box("Firmware Upgrade Error", since=logged, timeout=30)
+    check(message == "Could not write new firmware", f'the error box says "{message}"')
+    check(all(e["title"] != "Firmware Upgrade Success" for e in s.windows_logged()[logged:]),
+          "a success box was shown")
+    s.close_message_box("Firmware Upgrade Error", "could-not-write")
+
+    harness.wait_until("only Connect enabled", lambda: w.button_pixels(s, wizard) == initial_buttons, timeout=5)
+    s.screenshot("only-connect-enabled")
+    report = w.upgrade_report(s)
+    check(report.get("packetsWritten") == 5, f"the controller took {report.get('packetsWritten')} packets, not 5")
+
+    w.close_wizard(s, wizard)
+    s.quit_with_escape(window)
+
+
+if __name__ == "__main__":
+    harness.main("wizard_silent", body)

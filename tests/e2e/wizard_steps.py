@@ -1,0 +1,131 @@
+"""The firmware upgrade wizard on screen: where its controls sit and the steps a user takes."""
+
+import hashlib
+import json
+import subprocess
+import time
+
+from editor_layout import picker_connect
+from harness import TestFailure, check, run, wait_until
+
+FIRMWARE_UPGRADE = (65, 440, 94, 23)  # the editor's "Firmware Upgrade" button
+HUB_WARNING = "Firmware Upgrader about to start"
+WIZARD = "Firmware Upgrade"
+WIZARD_SIZE = (514, 491)
+DEVICE_PICKER = "Choose Your Vorla Device"
+VERSION_PICKER = "Firmware Version"
+FILE_CHOOSER = "Choose The Firmware File"
+
+
+def step_button(step):
+    """The button of a step (1 to 5) in the wizard: five columns 96 apart from x 17, at y 92."""
+    return (17 + 96 * (step - 1), 92, 90, 20)
+
+
+def window_name(s, window):
+    return run(["xdotool", "getwindowname", str(window)], s.env(), check_rc=False).strip()
+
+
+def wait_for_title(s, window, title, timeout=10):
+    wait_until(f'the wizard titled "{title}" (now "{window_name(s, window)}")',
+               lambda: window_name(s, window) == title, timeout=timeout)
+
+
+def open_wizard(s, window):
+    """From the editor's "Firmware Upgrade" through the hub warning to the wizard; returns its id."""
+    s.click_to_open(window, FIRMWARE_UPGRADE, HUB_WARNING)
+    s.close_message_box(HUB_WARNING, "hub-warning")
+    wizard = s.wait_for_window(WIZARD, WIZARD_SIZE)
+    s.activate(wizard)
+    return wizard
+
+
+def park_mouse(s):
+    """Moves the pointer where it highlights nothing of the wizard."""
+    run(["xdotool", "mousemove", "5", "795"], s.env())
+
+
+def pick_first_port(s, wizard, step):
+    """Opens a step's port picker and confirms its first port."""
+    picker = s.click_to_open(wizard, step_button(step), DEVICE_PICKER)
+    s.screenshot(f"step{step}-port-picker")
+    size = s.info(picker)
+    s.click_centre(picker, picker_connect(size["width"], size["height"]))
+    s.wait_until_gone(DEVICE_PICKER)
+
+
+def connect_and_erase(s, wizard):
+    """Steps 1 and 2: the simulated 'Dravin 5 Quib' is recognised and restarts into upgrade mode."""
+    pick_first_port(s, wizard, 1)
+    wait_for_title(s, wizard, "Firmware Upgrade: Dravin 5 Quib")
+    s.screenshot("step1-connected")
+    s.click(wizard, *centre(step_button(2)))
+
+
+def centre(bounds):
+    x, y, w, h = bounds
+    return x + w // 2, y + h // 2
+
+
+def activate(s, wizard):
+    """Step 3: once the device shows its upgrade port (the erase step waits 1.3 s with its
+    buttons dropping clicks), the picker takes it."""
+    pick_first_port(s, wizard, 3)
+
+
+def upgrade(s, wizard, initial_buttons):
+    """Step 5, once its button is enabled (it looks other than in `initial_buttons`, the wizard
+    as opened, where it is disabled); returns the number of windows logged before the click."""
+    wait_until("the Upgrade button enabled", lambda: button_pixels(s, wizard)[4] != initial_buttons[4], timeout=15)
+    logged = len(s.windows_logged())
+    s.click(wizard, *centre(step_button(5)))
+    park_mouse(s)
+    return logged
+
+
+def button_pixels(s, wizard):
+    """The five step buttons as raw pixels from a screenshot, with the pointer parked away."""
+    park_mouse(s)
+    shot = s.path("step-buttons.png")
+    run(["import", "-window", "root", shot], s.env(), timeout=20)
+    info = s.info(wizard)
+    crops = []
+    for step in range(1, 6):
+        x, y, w, h = step_button(step)
+        crops.append(subprocess.run(
+            ["convert", shot, "-crop", f"{w}x{h}+{info['x'] + x}+{info['y'] + y}", "rgb:-"],
+            capture_output=True, timeout=20, check=True).stdout)
+    return crops
+
+
+def upgrade_report(s):
+    """The simulated controller's upgrade facts from its report (TESK_SIM_REPORT)."""
+    try:
+        with open(s.report_file, encoding="utf-8") as f:
+            return json.load(f).get("upgrade") or {}
+    except (FileNotFoundError, json.JSONDecodeError):
+        return {}
+
+
+def sha256_of(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def write_image(path, size):
+    data = bytes((i * 37 + 11) & 0xFF for i in range(size))
+    with open(path, "wb") as f:
+        f.write(data)
+    return data
+
+
+def close_wizard(s, wizard):
+    """Escape in the wizard; waits until its window is gone."""
+    s.activate(wizard)
+    s.key("Escape")
+    wait_until("the wizard to close", lambda: wizard not in wizard_windows(s), timeout=10)
+
+
+def wizard_windows(s):
+    out = run(["xdotool", "search", "--onlyvisible", "--name", "^Firmware Upgrade"], s.env(), check_rc=False)
+    return [int(x) for x in out.split()]
