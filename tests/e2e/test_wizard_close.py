@@ -12,16 +12,8 @@ def body(s):
     image_path = s.path("dravin_5_quib_3.0.bin")
     w.write_image(image_path, 63487)
 
-    window = s.launch()
-    s.activate(window)
-    wizard = w.open_wizard(s, window)
-    initial_buttons = w.button_pixels(s, wizard)
-    s.key("m")
-    w.wait_for_title(s, wizard, "Firmware Upgrade [M]")
-    w.connect_and_erase(s, wizard)
-    w.activate(s, wizard)
-    s.click_to_open(wizard, w.step_button(4), w.FILE_CHOOSER)
-    s.choose_file(w.FILE_CHOOSER, image_path)
+    window, wizard, initial_buttons = w.open_offline_wizard(s)
+    w.through_step4_with_file(s, wizard, image_path)
 
     logged = w.upgrade(s, wizard, initial_buttons)
     wait_until("the upload under way", lambda: w.upgrade_report(s).get("packetsWritten", 0) >= 3, timeout=20)

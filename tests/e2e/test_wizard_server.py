@@ -35,7 +35,7 @@ def body(s):
     root = s.path("server")
     os.makedirs(root)
     image_path = os.path.join(root, "dravin_5_quib_1.4.bin")
-    image = w.write_image(image_path, 5000)
+    w.write_image(image_path, 5000)
     with open(os.path.join(root, "firmware.xml"), "w") as f:
         f.write('<firmwares>'
                 '<firmware pid="142" name="Dravin 4 Quib" version="1.4" fw="dravin_4_quib_1.4.bin"/>'
@@ -60,16 +60,7 @@ def body(s):
     wait_until("the image downloaded",
                lambda: "GET /dravin_5_quib_1.4.bin" in open(s.path("requests.log")).read(), timeout=10)
 
-    logged = w.upgrade(s, wizard, initial_buttons)
-    message = s.wait_for_message_box("Firmware Upgrade Success", since=logged, timeout=30)
-    check(message == "Your firmware has been upgraded!", f'the success box says "{message}"')
-    s.close_message_box("Firmware Upgrade Success", "upgraded")
-
-    report = wait_until("the controller back in ordinary mode",
-                        lambda: (r := w.upgrade_report(s)).get("mode") == "ordinary" and r.get("resets") and r,
-                        timeout=10)
-    check(report["flashSha256"] == w.sha256_of(image_path) and report["flashBytes"] == len(image),
-          f"the controller holds {report.get('flashBytes')} bytes, not the {len(image)} of the image")
+    w.expect_upgraded(s, wizard, initial_buttons, image_path)
     requests = open(s.path("requests.log")).read().split("\n")
     check(all("127.0.0.1" not in r and (r == "" or r.startswith("GET /")) for r in requests), f"requests {requests}")
 

@@ -2,8 +2,8 @@
 
 import hashlib
 import json
+import os
 import subprocess
-import time
 
 from editor_layout import picker_connect
 from harness import TestFailure, check, run, wait_until
@@ -129,3 +129,43 @@ def close_wizard(s, wizard):
 def wizard_windows(s):
     out = run(["xdotool", "search", "--onlyvisible", "--name", "^Firmware Upgrade"], s.env(), check_rc=False)
     return [int(x) for x in out.split()]
+
+
+def open_offline_wizard(s, **env):
+    """Starts the program and opens the wizard, switched with M to a local file in step 4; returns
+    the main window, the wizard and its step buttons as first shown (only "Connect" enabled)."""
+    window = s.launch(**env)
+    s.activate(window)
+    wizard = open_wizard(s, window)
+    initial_buttons = button_pixels(s, wizard)
+    s.key("m")
+    wait_for_title(s, wizard, "Firmware Upgrade [M]")
+    return window, wizard, initial_buttons
+
+
+def through_step4_with_file(s, wizard, image_path):
+    """Steps 1 to 4, step 4 through the file chooser."""
+    connect_and_erase(s, wizard)
+    activate(s, wizard)
+    s.click_to_open(wizard, step_button(4), FILE_CHOOSER)
+    s.screenshot("step4-file-chooser")
+    s.choose_file(FILE_CHOOSER, image_path)
+
+
+def expect_upgraded(s, wizard, initial_buttons, image_path):
+    """Step 5 ends with the success box, and the controller, back in ordinary mode, holds exactly
+    the image."""
+    logged = upgrade(s, wizard, initial_buttons)
+    message = s.wait_for_message_box("Firmware Upgrade Success", since=logged, timeout=30)
+    check(message == "Your firmware has been upgraded!", f'the success box says "{message}"')
+    s.close_message_box("Firmware Upgrade Success", "upgraded")
+
+    report = wait_until("the controller back in ordinary mode",
+                        lambda: (r := upgrade_report(s)).get("mode") == "ordinary" and r.get("resets") and r,
+                        timeout=10)
+    size = os.path.getsize(image_path)
+    check(report["flashSha256"] == sha256_of(image_path) and report["flashBytes"] == size,
+          f"the controller holds {report.get('flashBytes')} bytes, not the {size} of the image")
+    check(report["faults"] == [], f"the controller saw faults: {report['faults']}")
+    wait_until("only Connect enabled again", lambda: button_pixels(s, wizard) == initial_buttons, timeout=5)
+    s.screenshot("wizard-back-at-start")
