@@ -20,12 +20,14 @@ def body(s):
     check(message == "Could not write new firmware", f'the error box says "{message}"')
     check(all(e["title"] != "Firmware Upgrade Success" for e in s.windows_logged()[logged:]),
           "a success box was shown")
-    s.close_message_box("Firmware Upgrade Error", "could-not-write")
+    s.screenshot("could-not-write")
+    w.confirm(s, s.wait_for_window("Firmware Upgrade Error"), "Firmware Upgrade Error")
 
     harness.wait_until("only Connect enabled", lambda: w.button_pixels(s, wizard) == initial_buttons, timeout=5)
     s.screenshot("only-connect-enabled")
     report = w.upgrade_report(s)
-    check(report.get("packetsWritten") == 5, f"the controller took {report.get('packetsWritten')} packets, not 5")
+    check(report.get("packetsWritten") == 6,
+          f"the controller took {report.get('packetsWritten')} packets, not 6 (the sixth unanswered)")
 
     w.close_wizard(s, wizard)
     s.quit_with_escape(window)

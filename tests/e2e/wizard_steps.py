@@ -2,7 +2,6 @@
 
 import hashlib
 import json
-import os
 import subprocess
 
 from editor_layout import picker_connect
@@ -33,8 +32,9 @@ def wait_for_title(s, window, title, timeout=10):
 
 def open_wizard(s, window):
     """From the editor's "Firmware Upgrade" through the hub warning to the wizard; returns its id."""
-    s.click_to_open(window, FIRMWARE_UPGRADE, HUB_WARNING)
-    s.close_message_box(HUB_WARNING, "hub-warning")
+    box = s.click_to_open(window, FIRMWARE_UPGRADE, HUB_WARNING)
+    s.screenshot("hub-warning")
+    confirm(s, box, HUB_WARNING)
     wizard = s.wait_for_window(WIZARD, WIZARD_SIZE)
     s.activate(wizard)
     return wizard
@@ -158,14 +158,28 @@ def expect_upgraded(s, wizard, initial_buttons, image_path):
     logged = upgrade(s, wizard, initial_buttons)
     message = s.wait_for_message_box("Firmware Upgrade Success", since=logged, timeout=30)
     check(message == "Your firmware has been upgraded!", f'the success box says "{message}"')
-    s.close_message_box("Firmware Upgrade Success", "upgraded")
+    s.screenshot("upgraded")
+    confirm(s, s.wait_for_window("Firmware Upgrade Success"), "Firmware Upgrade Success")
 
     report = wait_until("the controller back in ordinary mode",
                         lambda: (r := upgrade_report(s)).get("mode") == "ordinary" and r.get("resets") and r,
                         timeout=10)
-    size = os.path.getsize(image_path)
-    check(report["flashSha256"] == sha256_of(image_path) and report["flashBytes"] == size,
-          f"the controller holds {report.get('flashBytes')} bytes, not the {size} of the image")
+    with open(image_path, "rb") as f:
+        image = f.read()
+    padded = image + bytes(-len(image) % 512)  # the last packet is filled with zeros
+    check(report["flashSize"] == len(padded) and report["flashHex"] == padded.hex(),
+          f"the controller holds {report['flashSize']} bytes, not the image's {len(image)} in whole packets")
     check(report["faults"] == [], f"the controller saw faults: {report['faults']}")
     wait_until("only Connect enabled again", lambda: button_pixels(s, wizard) == initial_buttons, timeout=5)
     s.screenshot("wizard-back-at-start")
+
+
+def confirm(s, box, title):
+    """Return in a message box (its default button), repeated if the key was lost while the box
+    was taking the focus."""
+
+    def press():
+        s.activate(box)
+        s.key("Return")
+
+    s.repeat_until(f'the box "{title}" to close', press, lambda: box not in s.find_windows(title), timeout=3)

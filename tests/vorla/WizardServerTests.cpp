@@ -4,6 +4,8 @@
 #include "tests/vorla/WizardFixture.h"
 #include "vorla/core/FirmwareServer.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 using Scripted = ScriptedUpgradeDialogs;
 
 class WizardServer : public WizardTest

@@ -17,6 +17,8 @@ int runWizardDialogModal(int pid, juce::Component* centreAround, bool showHubWar
     // a step running in a nested loop of its own is done by then.
     WizardWindow window(std::make_unique<FirmwareUpgradeComponent>(pid, onlineMode), centreAround);
     window.enterModalState(true, nullptr, false);
+    // The wizard's keys reach it only with the focus inside it, not on the window itself.
+    window.getWizard().grabKeyboardFocus();
     return window.runModalLoop();
 }
 

@@ -8,11 +8,14 @@ WizardWindow::WizardWindow(std::unique_ptr<FirmwareUpgradeComponent> content, ju
                            bool onDesktop)
     : juce::DialogWindow("Firmware Upgrade", juce::Colours::lightgrey, true, onDesktop), wizard(*content)
 {
+    // The title bar first, so that the window fits itself around the wizard's own size.
+    setUsingNativeTitleBar(true);
+    setResizable(false, false);
     setContentOwned(content.release(), true);
     if (onDesktop)
         centreAroundComponent(centreAround, getWidth(), getHeight());
-    setResizable(false, false);
-    setUsingNativeTitleBar(true);
+    // Focus given to the window passes on to the wizard, which handles the keys.
+    setWantsKeyboardFocus(false);
 }
 
 void WizardWindow::closeButtonPressed()
