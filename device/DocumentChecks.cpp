@@ -73,17 +73,4 @@ bool isValidMap(const juce::ValueTree& map)
     }
     return true;
 }
-
-bool isValidModes(const juce::ValueTree& modes)
-{
-    if (!modes.hasType(Tags::modes))
-        return false;
-    if (modes.hasProperty(Tags::pid) && !isIntegerInRange(modes[Tags::pid], 0, 16383))
-        return false;
-
-    for (const auto& map : modes)
-        if (!isValidMap(map))
-            return false;
-    return true;
-}
 } // namespace DocumentChecks

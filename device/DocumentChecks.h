@@ -11,9 +11,6 @@ namespace DocumentChecks
 // numbers and, if it has a type, one of the four type slugs.
 bool isValidMap(const juce::ValueTree& map);
 
-// A "modes" tree whose children are valid maps and whose "pid", if present, is 0 to 16383.
-bool isValidModes(const juce::ValueTree& modes);
-
 // A plain decimal integer (optional minus sign) within [lo, hi].
 bool isIntegerInRange(const juce::var& value, int lo, int hi);
 } // namespace DocumentChecks

@@ -29,4 +29,8 @@ public:
     juce::ValueTree modes{"modes"};
     juce::ValueTree currentMap;
     CtMode currentMode{CtMode::cubase};
+
+private:
+    // Keeps the settings file beside itself before it is written over, and logs what was not used.
+    void keepSettingsNotRestoredWhole(const juce::StringArray& changes);
 };

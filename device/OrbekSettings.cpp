@@ -1,6 +1,6 @@
 #include "device/BoundedXml.h"
-#include "device/DocumentChecks.h"
 #include "device/OrbekImpl.h"
+#include "device/RestoredModes.h"
 #include "model/Tags.h"
 
 void Orbek::Impl::saveSettings()
@@ -19,19 +19,35 @@ void Orbek::Impl::restoreSettings()
     if (props == nullptr)
         return;
 
-    // A value that is not a well-formed, plausible modes tree leaves the defaults in place, so a
-    // damaged or hostile settings file can never keep the program from starting.
+    // A value that is not a well-formed modes tree leaves the defaults in place, and a tree that is
+    // valid only in parts is used as far as it is valid, so a damaged or hostile settings file can
+    // never keep the program from starting. Whatever was not used stays in a copy of the file.
     const auto xml = BoundedXml::parse(props->getValue(Tags::modes.toString()));
-    if (xml == nullptr)
+    const auto restored =
+        RestoredModes::from(xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree());
+    if (!restored.isWhole())
+        keepSettingsNotRestoredWhole(restored.changes);
+
+    if (!restored.modes.isValid())
         return;
 
-    const auto restored = juce::ValueTree::fromXml(*xml);
-    if (!DocumentChecks::isValidModes(restored))
-        return;
-
-    modes = restored;
+    modes = restored.modes;
     setCurrentMode(CtMode(modes.getProperty("current").toString()));
 
     // The record is left as it is: after a restart it holds the factory state.
     setPID(static_cast<vorla::PID_S>(static_cast<int>(modes.getProperty(Tags::pid, 0))));
+}
+
+void Orbek::Impl::keepSettingsNotRestoredWhole(const juce::StringArray& changes)
+{
+    if (!settings.hadOriginal())
+        return;
+
+    for (const auto& change : changes)
+        juce::Logger::writeToLog("Settings: " + change + ".");
+
+    const auto copy = settings.keepOriginal();
+    juce::Logger::writeToLog(copy == juce::File()
+                                 ? juce::String("Settings: no copy of the file as it was could be kept.")
+                                 : "Settings: the file as it was is kept in " + copy.getFullPathName() + ".");
 }

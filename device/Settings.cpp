@@ -9,6 +9,12 @@ juce::File& testRootFolder()
     static juce::File root;
     return root;
 }
+
+// A file beside `file`, named after it with `suffix` added, that does not exist yet.
+juce::File besideUnused(const juce::File& file, const juce::String& suffix)
+{
+    return file.getSiblingFile(file.getFileName() + suffix).getNonexistentSibling(true);
+}
 } // namespace
 
 Settings::Settings()
@@ -23,9 +29,12 @@ juce::PropertiesFile* Settings::getCommonSettings()
     if (!filesChecked)
     {
         auto options = storageParameters();
-        setAsideIfUnreadable(options.getDefaultFile());
-        options.commonToAllUsers = false;
-        setAsideIfUnreadable(options.getDefaultFile());
+        for (const bool common : {true, false})
+        {
+            options.commonToAllUsers = common;
+            setAsideIfUnreadable(options.getDefaultFile());
+            rememberOriginal(options.getDefaultFile());
+        }
         filesChecked = true;
     }
     return properties.getCommonSettings(true);
@@ -41,7 +50,31 @@ void Settings::setAsideIfUnreadable(const juce::File& file)
     const auto isBinary = head.getSize() == 4 && (head.toString() == "PROP" || head.toString() == "CPRP");
 
     if (!isBinary && BoundedXml::parseFile(file) == nullptr)
-        file.moveFileTo(file.withFileExtension(".conf.unreadable"));
+        file.moveFileTo(besideUnused(file, ".unreadable"));
+}
+
+void Settings::rememberOriginal(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (file.loadFileAsData(bytes))
+        originals.set(file.getFullPathName(), bytes);
+}
+
+bool Settings::hadOriginal()
+{
+    auto* props = getCommonSettings();
+    return props != nullptr && originals.contains(props->getFile().getFullPathName());
+}
+
+juce::File Settings::keepOriginal()
+{
+    if (!hadOriginal())
+        return {};
+
+    auto* props = getCommonSettings();
+    const auto& bytes = originals[props->getFile().getFullPathName()];
+    const auto copy = besideUnused(props->getFile(), ".kept");
+    return copy.replaceWithData(bytes.getData(), bytes.getSize()) ? copy : juce::File();
 }
 
 juce::PropertiesFile::Options Settings::storageParameters()

@@ -13,6 +13,13 @@ public:
     // The all-users file when it can be written, else the per-user one.
     juce::PropertiesFile* getCommonSettings();
 
+    // Whether the settings file in use existed before the program first opened it.
+    bool hadOriginal();
+    // Writes the settings file in use, as it was before the program first opened it, to a new
+    // file beside it ("Mirn.conf.kept", numbered when that exists) and returns that file; File()
+    // when there was no such file or the copy cannot be written.
+    juce::File keepOriginal();
+
     static juce::PropertiesFile::Options storageParameters();
 
     // Puts the settings folder under `root` instead of the system's folders; an empty File goes
@@ -23,7 +30,11 @@ private:
     // JUCE reads a settings file that is not in its binary format as XML, with a parser that
     // overflows the stack on deeply nested input. Such a file is moved aside before JUCE sees it.
     static void setAsideIfUnreadable(const juce::File& file);
+    // Remembers the bytes of the file, if there is one: JUCE writes the common file back as soon
+    // as it is opened (to learn whether it can be written), keeping only what it could read.
+    void rememberOriginal(const juce::File& file);
 
     juce::ApplicationProperties properties;
     bool filesChecked = false;
+    juce::HashMap<juce::String, juce::MemoryBlock> originals;
 };

@@ -150,6 +150,11 @@ TEST_F(HostileInputTest, ReasonableVariationsAreStillAccepted)
 class HostileSettingsTest : public FreshDeviceManager
 {
 protected:
+    static juce::String validSamplitudeMap()
+    {
+        return CtMap(CtMode(3)).getState().toXmlString().fromFirstOccurrenceOf("?>", false, false);
+    }
+
     void expectDefaultsAfterRestore(const char* name)
     {
         orbek().restoreSettings();
@@ -164,20 +169,13 @@ protected:
 
 TEST_F(HostileSettingsTest, HostileModesValueGivesTheDefaults)
 {
-    const auto validMap = CtMap(CtMode(3)).getState().toXmlString().fromFirstOccurrenceOf("?>", false, false);
     restartDeviceManager();
 
     const std::pair<const char*, juce::String> values[] = {
         {"empty", {}},
         {"not XML", "modes: all of them"},
         {"truncated", "<modes current=\"Logic\"><map mode=\"Logic\""},
-        {"root is not modes", "<map current=\"Logic\">" + validMap + "</map>"},
-        {"a map with chan 99",
-         "<modes current=\"Samplitude\">" + validMap.replace("chan=\"1\"", "chan=\"99\"") + "</modes>"},
-        {"a child that is no map", "<modes current=\"Nuendo\"><junk/></modes>"},
-        {"pid 20000", "<modes current=\"Samplitude\" pid=\"20000\">" + validMap + "</modes>"},
-        {"pid -1", "<modes current=\"Samplitude\" pid=\"-1\">" + validMap + "</modes>"},
-        {"pid not a number", "<modes current=\"Samplitude\" pid=\"lots\">" + validMap + "</modes>"},
+        {"root is not modes", "<map current=\"Logic\">" + validSamplitudeMap() + "</map>"},
         {"100,000 nested elements", HostileText::deeplyNested(100000, "modes")},
         {"huge", "<modes current=\"Samplitude\">" + HostileText::huge("<controls>", 2) + "</modes>"},
     };
@@ -185,6 +183,48 @@ TEST_F(HostileSettingsTest, HostileModesValueGivesTheDefaults)
     {
         writeSettingsFile(value);
         expectDefaultsAfterRestore(name);
+    }
+}
+
+TEST_F(HostileSettingsTest, HostilePartsOfTheModesAreLeftOut)
+{
+    restartDeviceManager();
+    const auto map = validSamplitudeMap();
+
+    struct Case
+    {
+        const char* name;
+        juce::String value;
+        int maps;
+        const char* current;
+        int pid;
+    };
+    const Case cases[] = {
+        {"a map with chan 99",
+         "<modes current=\"Samplitude\" pid=\"142\">" + map.replace("chan=\"1\"", "chan=\"99\"") + "</modes>",
+         1, "Samplitude", 142},
+        {"a child that is no map", "<modes current=\"Samplitude\"><junk/>" + map + "</modes>", 1,
+         "Samplitude", 0},
+        {"a map of no known mode",
+         "<modes current=\"Samplitude\">" +
+             map.replace("mode=\"Samplitude\"", "mode=\"Tape\"").replace("chan=\"1\"", "chan=\"0\"") + map +
+             "</modes>",
+         1, "Samplitude", 0},
+        {"pid 20000", "<modes current=\"Samplitude\" pid=\"20000\">" + map + "</modes>", 1, "Samplitude", 0},
+        {"pid -1", "<modes current=\"Samplitude\" pid=\"-1\">" + map + "</modes>", 1, "Samplitude", 0},
+        {"pid not a number", "<modes current=\"Samplitude\" pid=\"lots\">" + map + "</modes>", 1,
+         "Samplitude", 0},
+    };
+    for (const auto& c : cases)
+    {
+        writeSettingsFile(c.value);
+        orbek().restoreSettings();
+        const auto modes = orbek().getModes();
+        EXPECT_EQ(modes.getNumChildren(), c.maps) << c.name;
+        EXPECT_TRUE(modes.getChild(0).isEquivalentTo(CtMap(CtMode(CtMode::samplitude)).getState())) << c.name;
+        EXPECT_EQ(modes["current"].toString(), c.current) << c.name;
+        EXPECT_EQ(static_cast<int>(orbek().getPID()), c.pid) << c.name;
+        restartDeviceManager();
     }
 }
 

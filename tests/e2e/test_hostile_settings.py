@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A damaged or hostile settings file never keeps the program from starting: it starts with the
-default maps, and at quit the file holds them."""
+default maps, and at quit the file holds them, with the file as it was kept beside it."""
 
 import os
 
@@ -27,6 +27,9 @@ def body(s):
             with open(path, "wb") as f:
                 f.write(content)
 
+        with open(path, "rb") as f:
+            original = f.read()
+
         window = s.launch(settings_root=root)
         s.screenshot("started-with-" + name)
         s.quit_with_escape(window)
@@ -34,6 +37,9 @@ def body(s):
         modes = settings_file.read_modes(path)
         check(settings_file.map_modes(modes) == ["Nuendo", "Cubase", "Logic", "Samplitude"]
               and modes.get("current") == "Nuendo", f"{name}: settings after the run: {settings_file.map_modes(modes)}")
+        kept = [f for f in os.listdir(os.path.dirname(path)) if f != os.path.basename(path)]
+        check(len(kept) == 1 and open(os.path.join(os.path.dirname(path), kept[0]), "rb").read() == original,
+              f"{name}: the file as it was is not kept beside it (found {kept})")
 
 
 if __name__ == "__main__":
