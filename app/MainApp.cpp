@@ -17,7 +17,7 @@ MainApp::~MainApp() = default;
 
 const juce::String MainApp::getApplicationName()
 {
-    return "Dravin Quib Tesk";
+    return programName;
 }
 
 const juce::String MainApp::getApplicationVersion()
@@ -39,7 +39,7 @@ void MainApp::initialise(const juce::String&)
 
     Defa::primeNameTables();
     initializeApplication();
-    mainWindow = std::make_unique<MainWindow>(getApplicationName() + " " + getApplicationVersion());
+    mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
 }
 
 void MainApp::initializeApplication()

@@ -30,6 +30,9 @@ public:
     // Builds the default map, which creates the device manager, then restores the saved settings.
     void initializeApplication();
 
+    // The program's name, in the window title whatever name a derived build runs under.
+    static constexpr const char* programName = "Dravin Quib Tesk";
+
 protected:
     MainWindow* getMainWindow() const { return mainWindow.get(); }
 

@@ -6,6 +6,8 @@
 # On a desktop (DISPLAY set) the program simply runs until you quit it. Without a display it runs
 # on a private X server (Xvfb with openbox): the script saves a screenshot of the main window,
 # prints its path, and quits the program with Escape.
+# The simulator build keeps its settings apart from the program's (see app/sim/SimulatorApp.h);
+# in the run without a display they go into the build folder, like the screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,5 +28,8 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 mkdir -p build/screenshots
+if [ "$program_target" = DravinQuibTeskSim ]; then
+  export TESK_SETTINGS_ROOT="$PWD/build/screenshot-settings"
+fi
 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
   bash scripts/screenshot-run.sh "$program" "$PWD/build/screenshots/main-window.png"

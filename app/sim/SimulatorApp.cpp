@@ -27,10 +27,18 @@ SimulatorApp::SimulatorApp() = default;
 
 SimulatorApp::~SimulatorApp() = default;
 
+const juce::String SimulatorApp::getApplicationName()
+{
+    return juce::String(programName) + " Simulator";
+}
+
 void SimulatorApp::initialise(const juce::String& commandLine)
 {
-    if (const auto root = environment("TESK_SETTINGS_ROOT"); root.isNotEmpty())
-        Settings::setRootFolderForTesting(juce::File(root));
+    const auto root = environment("TESK_SETTINGS_ROOT");
+    Settings::setRootFolderForTesting(
+        root.isNotEmpty() ? juce::File(root)
+                          : juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                                .getChildFile(getApplicationName()));
     if (const auto server = environment("TESK_FIRMWARE_SERVER"); server.isNotEmpty())
         vorla::FirmwareServer::setBaseAddressForTesting(juce::URL(server));
 

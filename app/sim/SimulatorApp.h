@@ -7,8 +7,11 @@
 #include "app/sim/WindowLog.h"
 
 // The program on simulated hardware: a hardware-free demo, and what the on-screen tests drive.
+// It runs under a name of its own, so that it neither collides with nor hands over to a running
+// copy of the real program, and keeps its settings apart from the real program's, by default in
+// the folder "Dravin Quib Tesk Simulator" of the user's application data (~/.config on Linux).
 // Unlike the real program it reads these environment variables, all optional:
-//   TESK_SETTINGS_ROOT  a folder that takes the place of the system's settings folders
+//   TESK_SETTINGS_ROOT  a folder that takes the place of the simulator's settings folder
 //   TESK_SIM_NO_DEVICE  "1": no controller is plugged in
 //   TESK_SIM_UPGRADE_FAULT  how the controller misbehaves in upgrade mode, e.g.
 //                       "silent-at-write:5" (parseUpgradeFault lists them)
@@ -22,6 +25,9 @@ class SimulatorApp final : public MainApp
 public:
     SimulatorApp();
     ~SimulatorApp() override;
+
+    // The name of the single-instance lock and of the hand-over to a running simulator.
+    const juce::String getApplicationName() override;
 
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;

@@ -18,12 +18,13 @@ import sys
 import time
 import traceback
 
-APP_NAME = "Dravin Quib Tesk"
+# The simulator build runs under a name of its own, apart from the real program's.
+APP_NAME = "Dravin Quib Tesk Simulator"
 MAIN_TITLE = "Dravin Quib Tesk V1.17"
 EDITOR_SIZE = (979, 473)
 SCREEN = (1280, 800)
 
-# JUCE's single-instance lock, shared by every copy of the program on this machine.
+# JUCE's single-instance lock, shared by every copy of the simulator build on this machine.
 JUCE_LOCK_FILE = "/var/tmp/juceAppLock_" + APP_NAME
 
 # ctest's code for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).
