@@ -76,8 +76,14 @@ ContentComponent::ContentComponent()
     addLabelAndBox(chanLabel, "Channel", chanBox, "Channel");
     addLabelAndBox(typeLabel, "Msg Type", typeBox, "Message type");
     addLabelAndBox(susLabel, "Sustain", susBox, "Sustain");
-    for (auto* box : {&valueBox, &chanBox, &typeBox, &susBox})
+    // The mode box has no place on screen: were it to take the keyboard focus, an arrow key would
+    // switch the mode unseen. A click on the surface of the editor or the panel (a logo, a
+    // caption, the strip at the top) takes the focus there instead of handing it to the first
+    // child that takes it.
+    for (auto* box : std::initializer_list<juce::ComboBox*>{&modeBox, &valueBox, &chanBox, &typeBox, &susBox})
         box->setWantsKeyboardFocus(false);
+    setWantsKeyboardFocus(true);
+    mixerSection.setWantsKeyboardFocus(true);
 
     addCommandButton(saveBtn, "Save File");
     addCommandButton(loadBtn, "Load File");

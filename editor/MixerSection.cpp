@@ -84,7 +84,6 @@ void MixerSection::addCaption(juce::Label& caption, const juce::String& text)
 void MixerSection::addElement(MappableButton& element, const juce::String& accessibleName)
 {
     element.setTitle(accessibleName);
-    element.setTooltip(accessibleName);
     element.addListener(this);
     addAndMakeVisible(element);
 }

@@ -8,7 +8,10 @@ SEND_DATA = (449, 440, 94, 23)
 LOAD_FILE = (555, 440, 94, 23)
 SAVE_FILE = (661, 440, 94, 23)
 MAKER_LOGO = (34, 10, 87, 25)
-
+PRODUCT_LOGO = (321, 8, 289, 37)
+TOP_STRIP = (640, 10, 140, 30)  # bare surface between the product logo and the model box
+TYPE_CAPTION = (120, 378, 110, 22)  # "Msg Type" above the type box
+SUSTAIN_CAPTION = (719, 317, 40, 13)  # "Sus" under the sustain pedal input, in the panel
 
 
 def picker_connect(width, height):

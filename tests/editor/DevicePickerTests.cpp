@@ -2,6 +2,7 @@
 #include "editor/DeviceSelectComponent.h"
 #include "editor/DeviceSelectHelper.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/ModalAnswer.h"
 
 using DevicePicker = EditorTest;
 
@@ -15,14 +16,30 @@ juce::ComboBox& deviceBoxOf(DeviceSelectComponent& picker)
     throw std::runtime_error("no device box");
 }
 
-juce::Button& buttonOf(DeviceSelectComponent& picker, const juce::String& text)
+// The picker in a dialog like the one of the editor's "Connect", but off the screen (these tests
+// have none). As there, the close button, Cancel and Escape hide the dialog; on the screen JUCE
+// then ends its modal loop with 0, which this dialog does itself.
+class PickerDialog final : public juce::DialogWindow
 {
-    for (auto* child : picker.getChildren())
-        if (auto* found = dynamic_cast<juce::Button*>(child);
-            found != nullptr && found->getButtonText() == text)
-            return *found;
-    throw std::runtime_error(("no button " + text).toStdString());
-}
+public:
+    explicit PickerDialog(DeviceSelectComponent& picker)
+        : juce::DialogWindow("Select your device", juce::Colours::lightgrey, true, false)
+    {
+        setContentNonOwned(&picker, true);
+        setVisible(true);
+    }
+
+    void closeButtonPressed() override { setVisible(false); }
+
+    void visibilityChanged() override
+    {
+        juce::DialogWindow::visibilityChanged();
+        if (!isVisible() && isCurrentlyModal())
+            exitModalState(0);
+    }
+
+    int runModal() { return runModalLoop(); }
+};
 
 juce::StringArray itemsOf(juce::ComboBox& box)
 {
@@ -132,7 +149,7 @@ TEST_F(DevicePickerWithPorts, connectRemembersTheChosenDevice)
 {
     DeviceSelectComponent picker;
     deviceBoxOf(picker).setSelectedId(2, juce::sendNotificationSync);
-    picker.buttonClicked(&buttonOf(picker, "Connect"));
+    picker.buttonClicked(&buttonIn(picker, "Connect"));
 
     EXPECT_EQ(g_lastSelectedDevice, "Vorla MIDI Port");
     EXPECT_EQ(picker.getLastSelectedDevice(), "Vorla MIDI Port");
@@ -142,20 +159,78 @@ TEST_F(DevicePicker, connectWithNothingOfferedRemembersNothing)
 {
     g_lastSelectedDevice = "Dravin 5 Quib";
     DeviceSelectComponent picker;
-    picker.buttonClicked(&buttonOf(picker, "Connect"));
+    picker.buttonClicked(&buttonIn(picker, "Connect"));
 
     EXPECT_EQ(g_lastSelectedDevice, "");
     EXPECT_EQ(picker.getLastSelectedDevice(), "");
 }
 
-TEST_F(DevicePickerWithPorts, cancelKeepsTheRememberedDevice)
+TEST_F(DevicePickerWithPorts, inItsDialogConnectEndsWithOneAndCancelWithZero)
 {
-    g_lastSelectedDevice = "Vorla MIDI Port";
-    DeviceSelectComponent picker;
-    deviceBoxOf(picker).setSelectedId(1, juce::sendNotificationSync);
-    picker.buttonClicked(&buttonOf(picker, "Cancel"));
+    struct Case
+    {
+        const char* button;
+        int result;
+        const char* remembered;
+        const char* lastSelected;
+    };
+    // The remembered device is "Vorla MIDI Port"; the user picks "Dravin 5 Quib", then presses a button.
+    const Case cases[] = {
+        {"Connect", 1, "Dravin 5 Quib", "Dravin 5 Quib"},
+        {"Cancel", 0, "Vorla MIDI Port", "Vorla MIDI Port"},
+    };
+    for (const auto& c : cases)
+    {
+        g_lastSelectedDevice = "Vorla MIDI Port";
+        DeviceSelectComponent picker;
+        answerModalDialog(
+            [&c](juce::Component& content)
+            {
+                auto& shown = dynamic_cast<DeviceSelectComponent&>(content);
+                deviceBoxOf(shown).setSelectedId(1, juce::sendNotificationSync);
+                buttonIn(shown, c.button).triggerClick();
+            });
 
-    EXPECT_EQ(g_lastSelectedDevice, "Vorla MIDI Port");
+        PickerDialog dialog(picker);
+        EXPECT_EQ(dialog.runModal(), c.result) << c.button;
+        EXPECT_EQ(g_lastSelectedDevice, c.remembered) << c.button;
+        EXPECT_EQ(picker.getLastSelectedDevice(), c.lastSelected) << c.button;
+    }
+}
+
+TEST_F(DevicePickerWithPorts, inItsDialogEscapeEndsWithZero)
+{
+    g_lastSelectedDevice = "Dravin 5 Quib";
+    DeviceSelectComponent picker;
+    answerModalDialog(
+        [](juce::Component& content)
+        { content.getTopLevelComponent()->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); });
+
+    PickerDialog dialog(picker);
+    EXPECT_EQ(dialog.runModal(), 0);
+    EXPECT_EQ(g_lastSelectedDevice, "Dravin 5 Quib");
+}
+
+TEST_F(DevicePicker, inItsDialogConnectWithNothingOfferedKeepsItOpen)
+{
+    DeviceSelectComponent picker;
+    answerModalDialog(
+        [](juce::Component& content)
+        {
+            auto& connect = buttonIn(content, "Connect");
+            connect.triggerClick();
+            // The click is delivered asynchronously; the dialog is still open after it.
+            juce::MessageManager::callAsync(
+                [&content]
+                {
+                    EXPECT_TRUE(content.getTopLevelComponent()->isCurrentlyModal());
+                    buttonIn(content, "Cancel").triggerClick();
+                });
+        });
+
+    PickerDialog dialog(picker);
+    EXPECT_EQ(dialog.runModal(), 0);
+    EXPECT_EQ(g_lastSelectedDevice, "");
 }
 
 TEST_F(DevicePickerWithPorts, indexOfADeviceNameComparesExactly)

@@ -1,5 +1,5 @@
 // What the editor paints behind its children, the "About.." badge over the maker logo, the panel's
-// colours, and the names and tooltips that say what each element is.
+// colours, the names that say what each element is, and which children take the keyboard focus.
 #include "BinaryData.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -94,9 +94,13 @@ TEST_F(EditorLook, aboutBadgeFollowsThePointerOverTheMakerLogo)
 TEST_F(EditorLook, clickOnTheProductLogoOnlyRepaints)
 {
     makeEditor();
+    auto& modal = *juce::ModalComponentManager::getInstance();
     ed().mouseMove(pointerAt(ed(), {60.0f, 34.0f}));
     const auto hovering = snapshotOf(ed());
+
+    // An about box would be modal at once (and, with no screen here, could not even be placed).
     ed().mouseDown(pointerAt(ed(), {400.0f, 20.0f}));
+    EXPECT_EQ(modal.getNumModalComponents(), 0) << "the product logo opened a dialog";
     EXPECT_EQ(snapshotOf(ed()).getPixelAt(61, 25), hovering.getPixelAt(61, 25));
 }
 
@@ -143,10 +147,29 @@ TEST_F(EditorLook, panelElementsAreBoundToTheirControls)
 TEST_F(EditorLook, everyElementAndBoxSaysWhatItIs)
 {
     makeEditor();
-    for (const auto* title : {"Keyboard", "Sustain pedal input", "Expression pedal input", "Pitch wheel",
-                              "Modulation wheel", "Knob, upper half", "Knob, lower half", "Transpose down",
-                              "Transpose up", "Octave down", "Octave up"})
-        EXPECT_EQ(element(title).getTooltip(), title);
+    const juce::StringArray titles{"Keyboard",
+                                   "Sustain pedal input",
+                                   "Expression pedal input",
+                                   "Pitch wheel",
+                                   "Modulation wheel",
+                                   "Knob, upper half",
+                                   "Knob, lower half",
+                                   "Transpose down",
+                                   "Transpose up",
+                                   "Octave down",
+                                   "Octave up"};
+    juce::StringArray found;
+    for (auto* child : panel().getChildren())
+        if (auto* element = dynamic_cast<MappableButton*>(child))
+        {
+            found.add(element->getTitle());
+            // The titles are for screen readers; moving the pointer across the panel shows nothing.
+            EXPECT_EQ(element->getTooltip(), "") << element->getTitle();
+        }
+    found.sort(false);
+    auto expected = titles;
+    expected.sort(false);
+    EXPECT_EQ(found, expected);
 
     const std::pair<const char*, const char*> boxes[] = {
         {"serieBox", "Model"},  {"modeBox", "Control mode"}, {"typeBox", "Message type"},
@@ -166,10 +189,14 @@ TEST_F(EditorLook, everyElementAndBoxSaysWhatItIs)
     EXPECT_EQ(box("typeBox").getTitle(), "Message type");
 }
 
-TEST_F(EditorLook, onlyTheModeBoxTakesTheKeyboardFocus)
+TEST_F(EditorLook, aClickOnTheEditorItselfKeepsTheKeysAwayFromTheBoxes)
 {
     makeEditor();
-    for (const auto* id : {"typeBox", "chanBox", "valueBox", "susBox"})
+    // The hidden mode box and the attribute boxes never take the keyboard focus, so no key can
+    // change a mode or a value unseen. A click on the surface of the editor or the panel gives the
+    // focus to that component itself instead of handing it on to a child.
+    for (const auto* id : {"modeBox", "typeBox", "chanBox", "valueBox", "susBox"})
         EXPECT_FALSE(box(id).getWantsKeyboardFocus()) << id;
-    EXPECT_TRUE(box("modeBox").getWantsKeyboardFocus());
+    EXPECT_TRUE(ed().getWantsKeyboardFocus());
+    EXPECT_TRUE(panel().getWantsKeyboardFocus());
 }
