@@ -18,3 +18,8 @@ def picker_connect(width, height):
     """The output device picker's own "Connect" button in a picker of that size: the buttons sit
     in the bottom strip of 30 pixels, 10 pixels in from the right and the bottom edges."""
     return (width - 210, height - 40, 100, 30)
+
+
+def picker_cancel(width, height):
+    """The picker's "Cancel" button, the right-most of the bottom strip."""
+    return (width - 110, height - 40, 100, 30)
