@@ -1,6 +1,7 @@
 #include "device/Settings.h"
 
 #include "device/BoundedXml.h"
+#include "device/SettingsFileSize.h"
 
 namespace
 {
@@ -44,6 +45,12 @@ void Settings::setAsideIfUnreadable(const juce::File& file)
 {
     if (!file.existsAsFile())
         return;
+    // JUCE would read a file of any size, and inflate a compressed one of any inflated size.
+    if (!SettingsFileSize::isWithinLimit(file))
+    {
+        file.moveFileTo(besideUnused(file, ".unreadable"));
+        return;
+    }
 
     juce::MemoryBlock head;
     juce::FileInputStream(file).readIntoMemoryBlock(head, 4);
