@@ -46,7 +46,20 @@ void MainApp::initializeApplication()
 {
     defaultMap = std::make_unique<CtMap>();
     if (auto* orbek = Orbek::getInstance())
+    {
         orbek->restoreSettings();
+        if (!orbek->canSaveSettings())
+            juce::MessageManager::callAsync([folder = orbek->getSettingsFile().getParentDirectory()]
+                                            { showSettingsNotWritable(folder); });
+    }
+}
+
+void MainApp::showSettingsNotWritable(const juce::File& folder)
+{
+    juce::AlertWindow::showMessageBoxAsync(
+        juce::MessageBoxIconType::WarningIcon, "Settings",
+        "The settings cannot be saved in " + folder.getFullPathName() +
+            ".\nChanges to your maps will be lost when the program ends; use \"Save File\" to keep a map.");
 }
 
 void MainApp::shutdown()

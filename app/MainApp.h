@@ -37,6 +37,9 @@ protected:
     MainWindow* getMainWindow() const { return mainWindow.get(); }
 
 private:
+    // Told at start-up, once the window is up, rather than losing the run's changes silently.
+    static void showSettingsNotWritable(const juce::File& folder);
+
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<CtMap> defaultMap;
     std::unique_ptr<InstanceHandOver::Listener> handOverListener;

@@ -1,6 +1,7 @@
 #include "device/Orbek.h"
 
 #include "device/OrbekImpl.h"
+#include "device/SettingsWritable.h"
 
 #include <atomic>
 
@@ -118,6 +119,17 @@ juce::Result Orbek::saveCurrentMapping(const juce::File& file)
 void Orbek::restoreSettings()
 {
     impl->restoreSettings();
+}
+
+juce::File Orbek::getSettingsFile()
+{
+    auto* props = impl->settings.getCommonSettings();
+    return props != nullptr ? props->getFile() : juce::File();
+}
+
+bool Orbek::canSaveSettings()
+{
+    return canWriteSettingsFile(getSettingsFile());
 }
 
 juce::ValueTree Orbek::getModes() const

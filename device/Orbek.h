@@ -32,6 +32,10 @@ public:
     juce::Result saveCurrentMapping(const juce::File& file);
 
     void restoreSettings();
+    // The settings file in use, and whether it can be written at shut-down (when not, the changes
+    // of this run are lost).
+    juce::File getSettingsFile();
+    bool canSaveSettings();
 
     // The tree of all maps (shared), with the properties "current" and "pid".
     juce::ValueTree getModes() const;
