@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 
-juce::Result CommandLine::parse(const juce::StringArray& args, const Spec& spec)
+juce::Result CommandLine::parse(const juce::StringArray& args, const Syntax& syntax)
 {
     values.clear();
     positional.clear();
@@ -25,9 +25,9 @@ juce::Result CommandLine::parse(const juce::StringArray& args, const Spec& spec)
 
         const auto name = arg.substring(2).upToFirstOccurrenceOf("=", false, false);
         const bool inlineValue = arg.containsChar('=');
-        if (spec.flags.contains(name) && !inlineValue)
+        if (syntax.flags.contains(name) && !inlineValue)
             values.set(name, "1");
-        else if (spec.valueOptions.contains(name))
+        else if (syntax.valueOptions.contains(name))
         {
             if (inlineValue)
                 values.set(name, arg.fromFirstOccurrenceOf("=", false, false));
@@ -40,9 +40,9 @@ juce::Result CommandLine::parse(const juce::StringArray& args, const Spec& spec)
             return juce::Result::fail("unknown option " + arg.upToFirstOccurrenceOf("=", false, false));
     }
 
-    if (positional.size() < spec.minPositionals)
+    if (positional.size() < syntax.minPositionals)
         return juce::Result::fail("missing arguments");
-    if (positional.size() > spec.maxPositionals)
-        return juce::Result::fail("unexpected argument " + positional[spec.maxPositionals]);
+    if (positional.size() > syntax.maxPositionals)
+        return juce::Result::fail("unexpected argument " + positional[syntax.maxPositionals]);
     return juce::Result::ok();
 }

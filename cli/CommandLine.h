@@ -7,7 +7,7 @@
 class CommandLine
 {
 public:
-    struct Spec
+    struct Syntax
     {
         juce::StringArray valueOptions; // without the leading "--"
         juce::StringArray flags;
@@ -15,8 +15,8 @@ public:
         int maxPositionals = 0;
     };
 
-    // Parses `args` against `spec`; the failure message names the offending argument.
-    juce::Result parse(const juce::StringArray& args, const Spec& spec);
+    // Parses `args` against `syntax`; the failure message names the offending argument.
+    juce::Result parse(const juce::StringArray& args, const Syntax& syntax);
 
     bool has(const juce::String& option) const { return values.containsKey(option); }
     juce::String value(const juce::String& option) const { return values[option]; }

@@ -10,7 +10,7 @@ namespace
 struct Command
 {
     const char* name;
-    CommandLine::Spec spec;
+    CommandLine::Syntax syntax;
     int (*run)(const CommandLine&, const Console&);
 };
 
@@ -109,7 +109,7 @@ int run(const juce::StringArray& args, const Console& console)
             continue;
 
         CommandLine line;
-        const auto parsed = line.parse(juce::StringArray(args.begin() + 1, args.size() - 1), command.spec);
+        const auto parsed = line.parse(juce::StringArray(args.begin() + 1, args.size() - 1), command.syntax);
         if (parsed.failed())
             return console.fail(ExitCode::usage, juce::String(command.name) + ": " +
                                                      parsed.getErrorMessage() + "; see tesk --help");

@@ -4,18 +4,18 @@
 
 namespace
 {
-const CommandLine::Spec spec{{"pid"}, {"server"}, 1, 2};
+const CommandLine::Syntax syntax{{"pid"}, {"server"}, 1, 2};
 }
 
 TEST(CommandLine, OptionsTakeTheirValueInEitherFormAndMayComeAnywhere)
 {
     CommandLine line;
-    ASSERT_TRUE(line.parse({"a.tesk", "--pid", "143", "port"}, spec).wasOk());
+    ASSERT_TRUE(line.parse({"a.tesk", "--pid", "143", "port"}, syntax).wasOk());
     EXPECT_EQ(line.value("pid"), "143");
     EXPECT_EQ(line.positionals(), juce::StringArray({"a.tesk", "port"}));
     EXPECT_FALSE(line.has("server"));
 
-    ASSERT_TRUE(line.parse({"--server", "--pid=", "-"}, spec).wasOk());
+    ASSERT_TRUE(line.parse({"--server", "--pid=", "-"}, syntax).wasOk());
     EXPECT_TRUE(line.has("server"));
     EXPECT_TRUE(line.has("pid"));
     EXPECT_EQ(line.value("pid"), "");
@@ -25,7 +25,7 @@ TEST(CommandLine, OptionsTakeTheirValueInEitherFormAndMayComeAnywhere)
 TEST(CommandLine, DoubleDashEndsTheOptions)
 {
     CommandLine line;
-    ASSERT_TRUE(line.parse({"--pid", "141", "--", "--server", "--"}, spec).wasOk());
+    ASSERT_TRUE(line.parse({"--pid", "141", "--", "--server", "--"}, syntax).wasOk());
     EXPECT_FALSE(line.has("server"));
     EXPECT_EQ(line.positionals(), juce::StringArray({"--server", "--"}));
 }
@@ -44,7 +44,7 @@ TEST(CommandLine, RefusesWhatTheCommandDoesNotTake)
     for (const auto& [args, message] : cases)
     {
         CommandLine line;
-        const auto result = line.parse(args, spec);
+        const auto result = line.parse(args, syntax);
         EXPECT_EQ(result.getErrorMessage(), message) << args.joinIntoString(" ");
     }
 }
