@@ -1,5 +1,7 @@
 #include "editor/DeviceSelectComponent.h"
 
+#include "vorla/firmware/PickerLayout.h"
+
 #include "editor/DeviceSelectHelper.h"
 
 DeviceSelectComponent::DeviceSelectComponent() : juce::Component("DeviceSelectComponent")
@@ -35,11 +37,7 @@ int DeviceSelectComponent::getIndexByDeviceName(const juce::String& name) const
 
 void DeviceSelectComponent::resized()
 {
-    deviceBox.setBounds(8, getHeight() / 2 - 24, getWidth() - 16, 24);
-
-    auto strip = getLocalBounds().removeFromBottom(30).translated(-10, -10);
-    cancelButton.setBounds(strip.removeFromRight(100));
-    connectButton.setBounds(strip.removeFromRight(100));
+    vorla::layOutPicker(*this, deviceBox, connectButton, cancelButton);
 }
 
 void DeviceSelectComponent::buttonClicked(juce::Button* button)
