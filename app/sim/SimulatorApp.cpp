@@ -56,7 +56,8 @@ void SimulatorApp::initialise(const juce::String& commandLine)
         if (auto* window = getMainWindow())
         {
             firstPaint = std::make_unique<FirstPaintProbe>(juce::File(path));
-            window->addAndMakeVisible(*firstPaint);
+            // Beside the content, so past the window's own overload, which asserts in debug builds.
+            window->Component::addAndMakeVisible(*firstPaint);
         }
 }
 
