@@ -30,6 +30,12 @@ JUCE_LOCK_FILE = "/var/tmp/juceAppLock_" + APP_NAME
 # ctest's code for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).
 SKIPPED = 77
 
+# The sanitizers' settings reach the program when a run sets them (the leak runs of the sanitizer
+# build do). A report is the first line the sanitizers, or JUCE's leak detector in a debug build,
+# write to the program's output.
+SANITIZER_VARIABLES = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+SANITIZER_REPORT = re.compile(r"^.*(ERROR: (Address|Leak)Sanitizer|runtime error:|Leaked objects detected).*$", re.M)
+
 
 class TestFailure(AssertionError):
     pass
@@ -130,6 +136,7 @@ class Session:
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "LANG": "C.UTF-8",
         }
+        env.update({k: os.environ[k] for k in SANITIZER_VARIABLES if k in os.environ})
         if self.display:
             env["DISPLAY"] = self.display
         env.update({k: v for k, v in extra.items() if v is not None})
@@ -388,7 +395,16 @@ class Session:
         self.activate(window)
         self.key("Escape")
         code = self.wait_for_exit(self.app, "the program after Escape")
+        self.check_no_sanitizer_report()
         check(code == 0, f"the program ended with code {code}")
+
+    def check_no_sanitizer_report(self):
+        """Fails on the first sanitizer report in the output of any program this session ran."""
+        for name in sorted(os.listdir(self.work)):
+            if name.endswith(".log"):
+                with open(self.path(name), encoding="utf-8", errors="replace") as f:
+                    report = SANITIZER_REPORT.search(f.read())
+                check(report is None, f"{name} holds a sanitizer report: {report and report.group(0).strip()}")
 
 
 def main(name, body):
@@ -409,6 +425,8 @@ def main(name, body):
     try:
         session.start_display()
         body(session)
+        session.stop_all()
+        session.check_no_sanitizer_report()
         print(f"{name}: passed (screenshots in {session.shots})")
         code = 0
     except Exception as failure:  # a failed check, a tool that failed or hung, or a broken test

@@ -43,7 +43,9 @@ def check_fixed_size(s, window):
 def open_and_close_about(s, window, open_it, label):
     before = len(s.windows_logged())
     about = s.repeat_until(f'the window "{ABOUT_TITLE}"', open_it, lambda: s.find_windows(ABOUT_TITLE))[0]
-    check(any(e["title"] == ABOUT_TITLE for e in s.windows_logged()[before:]), "the about box was not logged")
+    # The program logs its windows on a timer, so the entry can come a moment after the window.
+    harness.wait_until("the about box in the window log",
+                       lambda: any(e["title"] == ABOUT_TITLE for e in s.windows_logged()[before:]), timeout=5)
     s.screenshot(label)
 
     def escape_in_about_box():

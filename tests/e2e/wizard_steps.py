@@ -50,8 +50,11 @@ def pick_first_port(s, wizard, step):
     picker = s.click_to_open(wizard, step_button(step), DEVICE_PICKER)
     s.screenshot(f"step{step}-port-picker")
     size = s.info(picker)
-    s.click_centre(picker, picker_connect(size["width"], size["height"]))
-    s.wait_until_gone(DEVICE_PICKER)
+    # A click that comes while the picker is still taking the focus can be lost; it is repeated
+    # only while the picker stays.
+    s.repeat_until(f'the window "{DEVICE_PICKER}" to close',
+                   lambda: s.click_centre(picker, picker_connect(size["width"], size["height"])),
+                   lambda: not s.find_windows(DEVICE_PICKER))
 
 
 def connect_and_erase(s, wizard):
