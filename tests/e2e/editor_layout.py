@@ -23,3 +23,15 @@ def picker_connect(width, height):
 def picker_cancel(width, height):
     """The picker's "Cancel" button, the right-most of the bottom strip."""
     return (width - 110, height - 40, 100, 30)
+
+MODEL_BOX = (803, 16, 150, 22)
+TYPE_BOX = (120, 398, 110, 22)  # message type, or the keyboard's velocity curve
+SUS_BOX = (630, 398, 110, 22)  # sustain polarity, or the keyboard's transposition
+
+# The panel's controls other than the keyboard, in the editor's coordinates.
+SUSTAIN_INPUT = (724, 290, 30, 28)
+EXPRESSION_INPUT = (838, 290, 30, 28)
+PITCH_WHEEL = (82, 267, 19, 49)
+MOD_WHEEL = (147, 267, 19, 49)
+KNOB_UPPER = (84, 69, 76, 39)
+KNOB_LOWER = (84, 107, 76, 37)
