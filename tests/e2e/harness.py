@@ -314,11 +314,14 @@ class Session:
         """Opens a combo box and takes the item `steps_down` places below the selected one. JUCE
         opens the list with the selected item highlighted; the arrow keys move the highlight. A
         box ignores a click that comes while it is still closing its previous list (JUCE closes
-        it asynchronously), so the click is repeated when no list shows."""
+        it asynchronously), and JUCE drops a list at once when it finds, in that moment, no window
+        of the program focused; so the click is repeated until a list shows and stays."""
         for _ in range(3):
+            self.activate(window)  # keys sent while a closing dialog still holds the focus are lost
             self.click_centre(window, bounds)
             try:
                 wait_until("a combo box list", lambda: self.find_windows("menu"), timeout=3)
+                wait_until_stable("the list to stay", lambda: self.find_windows("menu"), hold=0.3, timeout=3)
                 break
             except TestFailure:
                 continue
