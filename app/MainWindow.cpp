@@ -4,15 +4,17 @@
 
 MainApp::MainWindow::MainWindow(const juce::String& name)
     : juce::DocumentWindow(name, juce::Colour(0xffeeeeee),
-                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
 {
+    // Set up before the native window exists: JUCE shows a native window that it makes anew for a
+    // change of style at once, still at its old place.
     setUsingNativeTitleBar(true);
     setContentOwned(new ContentComponent(), true);
-    centreWithSize(getWidth(), getHeight());
-    setVisible(true);
     setResizable(false, false);
+    centreWithSize(getWidth(), getHeight());
     fixedSize = getLocalBounds();
-    nativeFixedSize = std::make_unique<NativeFixedSize>(*this, fixedSize);
+    nativeFixedSize = std::make_unique<NativeFixedSize>(*this);
+    nativeFixedSize->show();
 }
 
 MainApp::MainWindow::~MainWindow() = default;
@@ -32,6 +34,20 @@ void MainApp::MainWindow::closeButtonPressed()
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
 }
 
+void MainApp::MainWindow::paintOverChildren(juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren(g);
+    if (nativeFixedSize != nullptr)
+        nativeFixedSize->painted();
+}
+
+void MainApp::MainWindow::minimisationStateChanged(bool isNowMinimised)
+{
+    juce::DocumentWindow::minimisationStateChanged(isNowMinimised);
+    if (nativeFixedSize != nullptr)
+        nativeFixedSize->minimisationChanged();
+}
+
 void MainApp::MainWindow::resized()
 {
     juce::DocumentWindow::resized();
@@ -40,6 +56,6 @@ void MainApp::MainWindow::resized()
     if (nativeFixedSize != nullptr && getLocalBounds() != fixedSize)
     {
         setSize(fixedSize.getWidth(), fixedSize.getHeight());
-        nativeFixedSize->watch();
+        nativeFixedSize->boundsChanged();
     }
 }

@@ -13,6 +13,8 @@ public:
 
     bool keyPressed(const juce::KeyPress& key) override;
     void closeButtonPressed() override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void minimisationStateChanged(bool isNowMinimised) override;
     void resized() override;
 
 private:

@@ -1,129 +1,84 @@
-#include "app/NativeFixedSize.h"
+// Has JUCE's headers declare its X11 window system (on Linux only).
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#if JUCE_LINUX
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#endif
+#include "app/NativeFixedSize.h"
 
 namespace
 {
-constexpr int retryMs = 50;
-constexpr int maxPlaceAttempts = 20;
-constexpr int requiredConfirmations = 10;
+// JUCE lets a window's backing image go after three seconds without painting; a paint after a
+// pause this long may have made a new one.
+constexpr juce::uint32 paintPauseMs = 1000;
 } // namespace
 
-NativeFixedSize::NativeFixedSize(juce::Component& w, juce::Rectangle<int> s)
-    : window(w), size(s), place(w.getPosition())
+NativeFixedSize::NativeFixedSize(juce::TopLevelWindow& w) : window(w) {}
+
+void NativeFixedSize::show()
 {
-#if JUCE_LINUX
-    // A connection of our own: JUCE keeps its display to itself.
-    display = XOpenDisplay(nullptr);
-#endif
-    watch();
+    window.addToDesktop();
+
+    // The first paint makes JUCE set the window's bounds again: paint before the window shows, so
+    // that the window manager places it once.
+    if (auto* peer = window.getPeer())
+    {
+        peer->repaint(window.getLocalBounds());
+        peer->performAnyPendingRepaintsNow();
+    }
+    write(false);
+    window.setVisible(true);
 }
 
-NativeFixedSize::~NativeFixedSize()
+void NativeFixedSize::painted()
 {
-    stopTimer();
-#if JUCE_LINUX
-    if (display != nullptr)
-        XCloseDisplay(static_cast<Display*>(display));
-#endif
+    const auto now = juce::Time::getMillisecondCounter();
+    const bool afterPause = lastPaintMs.has_value() && now - *lastPaintMs >= paintPauseMs;
+    lastPaintMs = now;
+    // The first paint while showing comes once the window manager has the window.
+    if (window.isVisible() && (!writtenWhileShowing || afterPause))
+        write(true);
 }
 
-void NativeFixedSize::watch()
+void NativeFixedSize::minimisationChanged()
 {
-    confirmations = 0;
-    if (!settle())
-        startTimer(retryMs);
+    // Minimised before its first paint: the window manager has the window all the same.
+    if (!writtenWhileShowing)
+        write(true);
 }
 
-void NativeFixedSize::timerCallback()
+void NativeFixedSize::boundsChanged()
 {
-    if (settle())
-        stopTimer();
+    write(window.isVisible());
 }
 
-bool NativeFixedSize::settle()
+void NativeFixedSize::write(bool showing)
 {
+    writtenWhileShowing = writtenWhileShowing || showing;
 #if JUCE_LINUX
     auto* peer = window.getPeer();
-    auto* x = static_cast<Display*>(display);
-    if (peer == nullptr || x == nullptr)
-        return true;
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (peer == nullptr || system == nullptr || system->getDisplay() == nullptr)
+        return;
 
     const auto handle =
         static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
-    const auto physical = (size.toDouble() * peer->getPlatformScaleFactor()).toNearestInt();
+    const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical(peer->getBounds());
+    auto* x11 = juce::X11Symbols::getInstance();
 
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x, handle, &attributes) == 0 || attributes.map_state != IsViewable)
-        return false;
-
-    if (!takePlace(peer->getNativeHandle(), peer->getPlatformScaleFactor()))
-        return false;
-
-    if (attributes.width != physical.getWidth() || attributes.height != physical.getHeight())
-    {
-        XResizeWindow(x, handle, static_cast<unsigned>(physical.getWidth()),
-                      static_cast<unsigned>(physical.getHeight()));
-        XFlush(x);
-        return false;
-    }
-
-    // JUCE writes the hints on a connection of its own, so a write of JUCE's can still land after
-    // ours: the limits count as written only once they have read back unchanged several times.
-    auto* hints = XAllocSizeHints();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* hints = x11->xAllocSizeHints();
     if (hints == nullptr)
-        return true;
+        return;
 
-    long supplied = 0;
-    XSync(x, False);
-    const bool limited = XGetWMNormalHints(x, handle, hints, &supplied) != 0 &&
-                         (hints->flags & PMinSize) != 0 && (hints->flags & PMaxSize) != 0 &&
-                         hints->min_width == physical.getWidth() && hints->max_width == physical.getWidth() &&
-                         hints->min_height == physical.getHeight() &&
-                         hints->max_height == physical.getHeight();
-    confirmations = limited ? confirmations + 1 : 0;
-
-    if (!limited)
-    {
-        hints->flags = PMinSize | PMaxSize;
-        hints->min_width = hints->max_width = physical.getWidth();
-        hints->min_height = hints->max_height = physical.getHeight();
-        XSetWMNormalHints(x, handle, hints);
-        XFlush(x);
-    }
-    XFree(hints);
-    return confirmations >= requiredConfirmations;
-#else
-    return true;
-#endif
-}
-
-bool NativeFixedSize::takePlace(void* nativeWindow, double scale)
-{
-#if JUCE_LINUX
-    if (placeAttempts >= maxPlaceAttempts)
-        return true;
-
-    // JUCE may not hear that the window manager put the window elsewhere, so ask the server.
-    auto* x = static_cast<Display*>(display);
-    const auto handle = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(nativeWindow));
-    int rootX = 0, rootY = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(x, handle, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
-
-    if (juce::Point<int>(rootX, rootY) == (place.toDouble() * scale).roundToInt())
-        return true;
-
-    // JUCE sends a move only for a position it does not think the window has already.
-    ++placeAttempts;
-    window.setTopLeftPosition(place.translated(0, 1));
-    window.setTopLeftPosition(place);
-    return false;
-#else
-    juce::ignoreUnused(nativeWindow, scale);
-    return true;
+    // Before the window shows, its place is that of the window itself, not of the frame the window
+    // manager puts around it (of a size known only once the window shows). Once the window manager
+    // has it, the place is that of the frame, as JUCE reckons when it places the window.
+    hints->flags = USPosition | USSize | PMinSize | PMaxSize | PWinGravity;
+    hints->win_gravity = showing ? NorthWestGravity : StaticGravity;
+    hints->x = bounds.getX();
+    hints->y = bounds.getY();
+    hints->width = hints->min_width = hints->max_width = bounds.getWidth();
+    hints->height = hints->min_height = hints->max_height = bounds.getHeight();
+    x11->xSetWMNormalHints(system->getDisplay(), handle, hints);
+    x11->xFlush(system->getDisplay());
+    x11->xFree(hints);
 #endif
 }

@@ -2,37 +2,37 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Keeps a window that is not resizable at its size on Linux, where JUCE does not manage to: it
-// writes the window's size limits for the window manager and then writes its size hints over
-// them, so a window manager or another program can resize the window after all. Once the window
-// is on screen (by then the server has all that JUCE sent about it) this writes the limits again,
-// after which the window manager refuses every resize; should the window still show at another
-// size, it asks for the fixed size again. A window manager may also map the window at a place of
-// its own choosing instead of where the program put it; it is moved back there while it settles. Elsewhere JUCE's own
-// non-resizable windows already do this, and this does nothing.
-class NativeFixedSize final : private juce::Timer
+#include <optional>
+
+// Keeps a window that is not resizable at its size on Linux, and has the window manager map it at
+// its place. JUCE writes a window's size limits for the window manager and, in the same call, its
+// place and size over them, so a window manager or another program could resize the window after
+// all. This writes limits, place and size together on JUCE's own connection to the X server, with
+// no polling: before the window shows, once the window manager has it, and after each time JUCE
+// has set the window's bounds again (which it does when it paints the window into a new backing
+// image, and for every change of bounds the program makes). Elsewhere JUCE's non-resizable
+// windows already keep their size, and this only shows the window.
+class NativeFixedSize final
 {
 public:
-    NativeFixedSize(juce::Component& window, juce::Rectangle<int> size);
-    ~NativeFixedSize() override;
+    // The window is set up (not resizable, at its bounds) but not yet on the desktop.
+    explicit NativeFixedSize(juce::TopLevelWindow& window);
 
-    // The window may have been resized: check it again until it shows at its size.
-    void watch();
+    // Puts the window on the desktop and shows it.
+    void show();
+    // Call from the window's paintOverChildren().
+    void painted();
+    // Call when the window has been minimised or restored.
+    void minimisationChanged();
+    // Call after the program has changed the window's bounds.
+    void boundsChanged();
 
 private:
-    void timerCallback() override;
-    // True once the window shows at its size with the limits written.
-    bool settle();
+    void write(bool showing);
 
-    // Puts the window back where the program placed it if the window manager chose otherwise.
-    bool takePlace(void* nativeWindow, double scale);
-
-    juce::Component& window;
-    const juce::Rectangle<int> size;
-    const juce::Point<int> place;
-    int placeAttempts = 0;
-    int confirmations = 0;
-    void* display = nullptr;
+    juce::TopLevelWindow& window;
+    std::optional<juce::uint32> lastPaintMs;
+    bool writtenWhileShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE(NativeFixedSize)
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   juce-modules-source cmake ninja-build g++ pkg-config libgtest-dev libcurl4-openssl-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
-  libxext-dev libasound2-dev libpng-dev libjpeg-dev
+  libxext-dev libxtst-dev libasound2-dev libpng-dev libjpeg-dev
   ca-certificates python3 openssl xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core
   desktop-file-utils dpkg-dev llvm
 )
