@@ -38,7 +38,7 @@ class Connection:
 
 class RequestLog:
     def __init__(self, session):
-        self.file = session.path("xrequests.log")
+        self.file = session.path("xrequests.txt")
         tool = os.path.join(os.path.dirname(session.program), "tesk_xrequest_log")
         harness.check(os.access(tool, os.X_OK), f"{tool} is missing: build the tesk_xrequest_log target")
         self.process = session.spawn([tool, self.file], "xrequest-log")
