@@ -9,6 +9,7 @@ packages=(
   libxext-dev libxtst-dev libasound2-dev libpng-dev libjpeg-dev
   ca-certificates python3 openssl xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core
   desktop-file-utils dpkg-dev llvm
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer, folder
+# build-fuzz) and runs one target or all of them for a number of seconds each.
+#
+#   bash scripts/fuzz.sh [target|all] [seconds]      (defaults: all, 30)
+#
+# Each run starts from the committed seed corpus (tests/fuzz/corpus/<target>) plus what earlier
+# runs found (build-fuzz/corpus/<target>), after replaying every kept regression input
+# (tests/fuzz/regressions/<target>). A finding stops the run with its input in
+# build-fuzz/findings/<target>/ and makes this script fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+target="${1:-all}"
+seconds="${2:-30}"
+
+bash scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=ON >/dev/null
+cmake --build build-fuzz
+
+if [ "$target" = all ]; then
+  targets=$(cd build-fuzz/fuzz && ls fuzz_*)
+else
+  targets="$target"
+fi
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
+for t in $targets; do
+  program="build-fuzz/fuzz/$t"
+  [ -x "$program" ] || { echo "no fuzz target $t" >&2; exit 2; }
+  seeds="tests/fuzz/corpus/$t"
+  regressions="tests/fuzz/regressions/$t"
+  work="build-fuzz/corpus/$t"
+  findings="build-fuzz/findings/$t"
+  mkdir -p "$work" "$findings"
+
+  if [ -d "$regressions" ]; then
+    echo "== $t: replaying $(ls "$regressions" | wc -l) regression inputs"
+    "$program" "$regressions"/* 2>&1 | tail -n 1
+  fi
+
+  echo "== $t: fuzzing for $seconds s"
+  log="build-fuzz/$t.log"
+  if ! "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+       -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "== $t: FINDING, input kept in $findings/" >&2
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed "s/^/   $t /"
+done

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// What every fuzz target shares: JUCE's message manager (the settings store needs it), a private
+// settings folder in place of the user's, and a way to stop loudly when a property fails.
+namespace FuzzSupport
+{
+// Starts JUCE once per process and points the settings at a temporary folder that is removed at exit.
+void initialise();
+
+// The folder of this process's scratch files (settings, mapping files).
+juce::File scratchFolder();
+
+juce::String textOf(const uint8_t* data, size_t size);
+juce::MemoryBlock blockOf(const uint8_t* data, size_t size);
+
+// Reports a broken property with the input's own words and aborts, so libFuzzer keeps the input.
+[[noreturn]] void fail(const juce::String& what);
+} // namespace FuzzSupport

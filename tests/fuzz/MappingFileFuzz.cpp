@@ -1,0 +1,54 @@
+// Loading a .tesk file: the whole path of the device manager's load (bounded XML check, document
+// checks, the map put in place, the record written). A refused file changes nothing; a loaded map,
+// saved again, loads again to the same state.
+#include "device/Orbek.h"
+#include "model/DeviceRecord.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace
+{
+struct State
+{
+    juce::String modes;
+    PianoRecord keyboard;
+    PedalRecords pedals;
+    KnobRecords knobs;
+    int pid;
+
+    static State take(Orbek& orbek)
+    {
+        return {orbek.getModes().toXmlString(), piano, suExPiMo, ud, orbek.getPID()};
+    }
+    bool operator==(const State& o) const
+    {
+        return modes == o.modes && keyboard == o.keyboard && pedals == o.pedals && knobs == o.knobs &&
+               pid == o.pid;
+    }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSupport::initialise();
+    auto& orbek = *Orbek::getInstance();
+    const auto file = FuzzSupport::scratchFolder().getChildFile("input.tesk");
+    const auto saved = FuzzSupport::scratchFolder().getChildFile("saved.tesk");
+    file.replaceWithData(data, size);
+
+    const auto before = State::take(orbek);
+    if (orbek.openFile(file).failed())
+    {
+        if (!(State::take(orbek) == before))
+            FuzzSupport::fail("a refused file changed the state");
+        return 0;
+    }
+
+    const auto loaded = State::take(orbek);
+    if (orbek.saveCurrentMapping(saved).failed())
+        FuzzSupport::fail("a loaded map could not be saved");
+    if (orbek.openFile(saved).failed())
+        FuzzSupport::fail("a saved map was refused: " + saved.loadFileAsString());
+    if (!(State::take(orbek) == loaded))
+        FuzzSupport::fail("saving and loading again changed the state");
+    return 0;
+}

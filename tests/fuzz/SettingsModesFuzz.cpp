@@ -1,0 +1,17 @@
+// The "modes" value of a well-formed settings file.
+#include "device/Settings.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/SettingsRestore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSupport::initialise();
+
+    juce::MemoryOutputStream file;
+    file.writeInt(static_cast<int>(juce::ByteOrder::makeInt('P', 'R', 'O', 'P')));
+    file.writeInt(1);
+    file.writeString("modes");
+    file.writeString(FuzzSupport::textOf(data, size));
+    restoreFromSettingsFile(file.getMemoryBlock());
+    return 0;
+}

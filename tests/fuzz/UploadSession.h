@@ -1,0 +1,21 @@
+#pragma once
+
+#include "vorla/firmware/MidiInputHandler.h"
+
+#include <juce_core/juce_core.h>
+
+// An upload owner for fuzzing: a product id, and nothing shown.
+struct QuietOwner : vorla::UploadOwner
+{
+    explicit QuietOwner(int productId) : pid(productId) {}
+    void setPartialProgress(int, int) override {}
+    void setHeading(const juce::String&) override {}
+    int getProductId() const override { return pid; }
+    int pid;
+};
+
+// A firmware image file in the scratch folder.
+juce::File writeImage(const juce::MemoryBlock& image);
+
+// Stops with the input kept when an upload's result is not one of the upload's own.
+void expectUploadMessage(const juce::Result& result);
