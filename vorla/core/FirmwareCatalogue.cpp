@@ -1,5 +1,6 @@
 #include "device/BoundedXml.h"
 #include "vorla/core/FirmwareList.h"
+#include "vorla/core/FirmwareListBody.h"
 #include "vorla/core/FirmwareServer.h"
 #include "vorla/core/Network.h"
 #include "vorla/core/Product.h"
@@ -14,16 +15,12 @@ juce::String listFileFor(int pid)
     return pid == PID_STELMPRO_X || pid == PID_STELMPRO_XS ? "firmware-special.xml" : "firmware.xml";
 }
 
-// The list document, read within the stall limit and the size any sane list stays below; null
-// when it did not come whole or is not XML.
-std::unique_ptr<juce::XmlElement> readList(const juce::URL& address)
+// The list's body, read within the stall limit and the size any sane list stays below; false
+// when it did not come whole.
+bool readListBody(const juce::URL& address, juce::MemoryOutputStream& body)
 {
     WebRequest request(address, Network::stallLimitMs());
-    juce::MemoryOutputStream body;
-    if (!request.open() || !request.hasSuccessStatus() || !request.readBody(body, BoundedXml::maxBytes))
-        return nullptr;
-    return BoundedXml::parse(
-        juce::String::createStringFromData(body.getData(), static_cast<int>(body.getDataSize())));
+    return request.open() && request.hasSuccessStatus() && request.readBody(body, BoundedXml::maxBytes);
 }
 } // namespace
 
@@ -36,7 +33,16 @@ juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list)
     if (!Network::canConnectToWebsite(address))
         return juce::Result::fail("The firmware server is currently unavailable.");
 
-    const auto document = readList(address);
+    juce::MemoryOutputStream body;
+    if (!readListBody(address, body))
+        return juce::Result::fail("Error connecting to server");
+    return firmwaresFromListBody(pid, body.getMemoryBlock(), list);
+}
+
+juce::Result firmwaresFromListBody(int pid, const juce::MemoryBlock& body, juce::ValueTree& list)
+{
+    const auto document = BoundedXml::parse(
+        juce::String::createStringFromData(body.getData(), static_cast<int>(body.getSize())));
     if (document == nullptr)
         return juce::Result::fail("Error connecting to server");
 
