@@ -33,9 +33,25 @@ size_t endOfTag(std::string_view text, size_t pos)
     return std::string_view::npos;
 }
 
+// Where the document element starts: the first tag that is neither a declaration nor a
+// processing instruction.
+size_t startOfDocumentElement(std::string_view text)
+{
+    for (auto pos = text.find('<'); pos != std::string_view::npos; pos = text.find('<', pos + 1))
+        if (pos + 1 < text.size() && text[pos + 1] != '?' && text[pos + 1] != '!')
+            return pos;
+    return std::string_view::npos;
+}
+
 // Counts elements and their nesting the way a recursive parser would descend into them.
 bool withinLimits(std::string_view text)
 {
+    // Past the document element's start, a processing instruction followed by text sends JUCE's
+    // parser round the same place for ever.
+    const auto root = startOfDocumentElement(text);
+    if (root != std::string_view::npos && text.find("<?", root) != std::string_view::npos)
+        return false;
+
     int depth = 0;
     int elements = 0;
     size_t pos = 0;
@@ -49,6 +65,8 @@ bool withinLimits(std::string_view text)
             pos = skipPast(text, pos + 9, "]]>");
         else if (rest.rfind("<?", 0) == 0)
             pos = skipPast(text, pos + 2, "?>");
+        else if (rest.rfind("<!DOCTYPE", 0) == 0)
+            return false; // its entities can expand into themselves and recurse without end
         else
         {
             const auto end = endOfTag(text, pos);
@@ -81,6 +99,10 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
     const auto utf8 = text.toStdString();
     if (static_cast<juce::int64>(utf8.size()) > maxBytes || !withinLimits(utf8))
+        return nullptr;
+    // JUCE keeps the bytes of a settings value as it read them; the parser steps over a broken
+    // sequence past the end of the text.
+    if (!juce::CharPointer_UTF8::isValidString(utf8.data(), static_cast<int>(utf8.size())))
         return nullptr;
     return juce::XmlDocument::parse(text);
 }

@@ -22,7 +22,15 @@ void tearDown()
 {
     Orbek::deleteInstance();
     folder().deleteRecursively();
+    juce::shutdownJuce_GUI();
 }
+
+// JUCE keeps the objects it deletes at shut-down in a list that is itself a static, made when the
+// first such object is. Making one here, before tearDown is registered, keeps that list alive until
+// tearDown has run.
+struct ListMaker : juce::DeletedAtShutdown
+{
+};
 } // namespace
 
 void initialise()
@@ -32,8 +40,8 @@ void initialise()
 
     // No display is needed; JUCE must not reach for one that an on-screen test owns.
     setenv("DISPLAY", ":65000", 1);
-    // Shut down after tearDown, which is registered later and so runs first at exit.
-    static const juce::ScopedJuceInitialiser_GUI juce;
+    juce::initialiseJuce_GUI();
+    delete new ListMaker();
 
     folder() = juce::File::createTempFile("tesk-fuzz");
     folder().createDirectory();
@@ -48,7 +56,7 @@ juce::File scratchFolder()
 
 juce::String textOf(const uint8_t* data, size_t size)
 {
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    return juce::String::createStringFromData(data, static_cast<int>(size));
 }
 
 juce::MemoryBlock blockOf(const uint8_t* data, size_t size)

@@ -15,9 +15,13 @@ void initialise();
 // The folder of this process's scratch files (settings, mapping files).
 juce::File scratchFolder();
 
+// Text as JUCE makes it from bytes read from outside: UTF-8 when valid, else Windows-1252.
 juce::String textOf(const uint8_t* data, size_t size);
 juce::MemoryBlock blockOf(const uint8_t* data, size_t size);
 
 // Reports a broken property with the input's own words and aborts, so libFuzzer keeps the input.
 [[noreturn]] void fail(const juce::String& what);
 } // namespace FuzzSupport
+
+// libFuzzer's entry point, defined by each target.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

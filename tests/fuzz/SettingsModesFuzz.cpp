@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.writeInt(static_cast<int>(juce::ByteOrder::makeInt('P', 'R', 'O', 'P')));
     file.writeInt(1);
     file.writeString("modes");
-    file.writeString(FuzzSupport::textOf(data, size));
+    // The value's bytes as they stand, valid UTF-8 or not, as a damaged file would hold them.
+    file.write(data, size);
+    file.writeByte(0);
     restoreFromSettingsFile(file.getMemoryBlock());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/ScriptedUpgradeDevice.h"
 #include "tests/fuzz/UploadSession.h"
+#include "vorla/firmware/UpgradeMessages.h"
 #include "vorla/firmware/UploadTiming.h"
 
 #include <algorithm>

@@ -5,6 +5,9 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/ScriptedUpgradeDevice.h"
 #include "tests/fuzz/UploadSession.h"
+#include "vorla/firmware/UpgradeMessages.h"
+
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,13 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vorla::MidiInputHandler handler(owner);
     for (size_t i = 0; i < size;)
     {
-        const auto length = std::min<size_t>(data[i++] % 8, size - i);
+        const size_t declared = data[i] % 8;
+        ++i;
+        const auto length = std::min(declared, size - i);
         if (length > 0)
             handler.handleIncomingMidiMessage(nullptr, juce::MidiMessage(data + i, static_cast<int>(length)));
         i += length;
     }
 
-    juce::MemoryBlock image(vorla::minImageSize);
+    juce::MemoryBlock image(static_cast<size_t>(vorla::minImageSize));
     juce::Random(static_cast<juce::int64>(size)).fillBitsRandomly(image.getData(), image.getSize());
     handler.start(ScriptedUpgradeDevice::portName);
     handler.openProgram(writeImage(image));
