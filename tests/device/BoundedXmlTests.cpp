@@ -20,6 +20,15 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
         {"too many elements",
          "<map>" + juce::String::repeatedString("<a/>", BoundedXml::maxElements + 1) + "</map>"},
         {"more than a megabyte", "<map>" + juce::String::repeatedString(" ", (1 << 20) + 1) + "</map>"},
+        {"a processing instruction followed by text inside an element", "<map><?x?>text</map>"},
+        {"one after text inside an element", "<map><a/>text<?x?>more</map>"},
+        {"one in what a scanner would take for an attribute value",
+         "<list><item pid=\"94\" na<?xml versi\" encoding=\"UTF-7\"?>\n<list><?x?>x</list>"},
+        {"broken UTF-8 at the end",
+         "<map name=\"" + juce::String::fromUTF8("\xf0", 1) + "\"/>"},
+        {"entities that expand into themselves",
+         "<!DOCTYPE map [<!ENTITY e \"x&e;\">]><map name=\"&e;\"/>"},
+        {"a DOCTYPE", "<!DOCTYPE map><map/>"},
         {"not well-formed", "<map><controls></map>"},
         {"empty", ""},
     };
@@ -28,4 +37,6 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
 
     EXPECT_NE(BoundedXml::parse(HostileText::deeplyNested(BoundedXml::maxDepth - 1)), nullptr)
         << "the deepest nesting that is still accepted";
+    EXPECT_NE(BoundedXml::parse("<?xml version=\"1.0\"?>\n<?note?><map/>"), nullptr)
+        << "processing instructions before the document element";
 }
