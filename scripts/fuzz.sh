@@ -38,7 +38,11 @@ for t in $targets; do
 
   if [ -d "$regressions" ]; then
     echo "== $t: replaying $(ls "$regressions" | wc -l) regression inputs"
-    "$program" "$regressions"/* 2>&1 | tail -n 1
+    if ! "$program" -timeout=10 -rss_limit_mb=2048 "$regressions"/* >"build-fuzz/$t.replay.log" 2>&1; then
+      tail -n 40 "build-fuzz/$t.replay.log" >&2
+      echo "== $t: a kept regression input fails again" >&2
+      exit 1
+    fi
   fi
 
   echo "== $t: fuzzing for $seconds s"

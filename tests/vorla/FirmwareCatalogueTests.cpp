@@ -155,6 +155,15 @@ TEST_F(FirmwareCatalogueTest, RedirectOnceReachesTheList)
     EXPECT_TRUE(server.requestedPaths().contains("/firmware.xml"));
 }
 
+TEST_F(FirmwareCatalogueTest, ASlowServerThatKeepsSendingDeliversTheList)
+{
+    vorla::FirmwareServer::setBaseAddressForTesting(withPrefix(server.baseUrl(), "slow/"));
+    const auto [result, seconds] = fetch(141);
+    ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ(namesOf(list), juce::StringArray("first", "third"));
+    std::cout << "[  figure  ] list from a slow server after " << juce::String(seconds, 2) << " s\n";
+}
+
 // Every failure, with the time it takes. The answer's start may take the reachability test's 4 s,
 // the list's body the (shortened) stall limit, which curl rounds up to whole seconds and starts only
 // once its speed, averaged over the last 5 s, has dropped below 100 bytes a second.

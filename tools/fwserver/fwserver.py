@@ -16,6 +16,8 @@ segment of the path, answers in the broken ways a real server or network can:
   /truncated/NAME            Content-Length 1000 larger than the file, the file, then close after
                              half a second (so a client sees the body before the cut)
   /huge/NAME                 200 without a Content-Length and a body of 64 MiB of zeros
+  /slow/NAME                 the file, but its headers after a second and its body in ten pieces a
+                             quarter of a second apart
 
 Every request is appended as one line "GET /path" to the --log file. The bound port is printed
 ("listening on <url>") and, with --port-file, written to that file. The server ends when its
@@ -37,6 +39,9 @@ HUGE_BYTES = 64 << 20
 CHUNK = 64 << 10
 STALL_SECONDS = 600
 TRUNCATE_DELAY_SECONDS = 0.5
+SLOW_START_SECONDS = 1.0
+SLOW_PIECES = 10
+SLOW_PIECE_SECONDS = 0.25
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -61,6 +66,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "half-stall": lambda name: self.serve(name, body_fraction=0.5),
             "truncated": lambda name: self.serve(name, extra_length=1000),
             "huge": self.huge,
+            "slow": self.slow,
         }
         if prefix in behaviours and rest:
             behaviours[prefix](rest)
@@ -117,6 +123,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif extra_length:
             self.wfile.flush()
             time.sleep(TRUNCATE_DELAY_SECONDS)
+        self.close_connection = True
+
+    def slow(self, name):
+        time.sleep(SLOW_START_SECONDS)
+        data = self.file_data(name)
+        if data is None:
+            self.not_found()
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        step = max(1, -(-len(data) // SLOW_PIECES))
+        for start in range(0, len(data), step):
+            self.wfile.write(data[start:start + step])
+            self.wfile.flush()
+            time.sleep(SLOW_PIECE_SECONDS)
         self.close_connection = True
 
     def huge(self, name):
