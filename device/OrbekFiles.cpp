@@ -17,12 +17,15 @@ juce::Result Orbek::Impl::saveCurrentMapping(const juce::File& file)
 juce::Result Orbek::Impl::openFile(const juce::File& file)
 {
     // Only a complete map with in-range numbers replaces a mode's map.
-    const auto loaded = MappingFile::read(file);
+    auto loaded = MappingFile::read(file);
     if (!loaded.isValid())
         return juce::Result::fail("Could not load mapping data");
 
     const CtMap map(loaded);
     const auto mode = map.getCtMode();
+    // A "mode" that is missing or no mode's name reads as Cubase; the map must then say so, or the
+    // mode it replaced could no longer find it.
+    loaded.setProperty(Tags::mode, mode.getSlug(), nullptr);
 
     const auto index = modes.indexOf(findMode(mode));
     if (index >= 0)

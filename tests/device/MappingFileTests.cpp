@@ -65,6 +65,25 @@ TEST_F(MappingFileTest, LoadReplacesTheMapOfItsModeInPlace)
     EXPECT_EQ(suExPiMo[1][1], 0xB6);
 }
 
+TEST_F(MappingFileTest, AMapWhoseModeIsMissingOrUnknownBecomesTheMapOfTheModeItReadsAs)
+{
+    const std::tuple<const char*, juce::String, int> rows[] = {
+        {"unknown", mapText("Cubase").replace("mode=\"Cubase\"", "mode=\"Reape`\""), 1},
+        {"missing", mapText("Cubase").replace("mode=\"Cubase\"", ""), 1},
+        {"blanks around", mapText("Logic").replace("mode=\"Logic\"", "mode=\" Logic \""), 2},
+    };
+    for (const auto& [what, text, mode] : rows)
+    {
+        ASSERT_TRUE(orbek().openFile(fileWith(text)).wasOk()) << what;
+        const auto modes = orbek().getModes();
+        EXPECT_EQ(modes.getNumChildren(), 4) << what;
+        EXPECT_EQ(modes.getChild(mode)[Tags::mode].toString(), CtMode(mode).getSlug()) << what;
+        EXPECT_EQ(orbek().getCurrentCtMode().getType(), mode) << what;
+        EXPECT_TRUE(orbek().saveCurrentMapping(folder.getChildFile("saved.tesk")).wasOk())
+            << what << ": the loaded map is the current one";
+    }
+}
+
 TEST_F(MappingFileTest, LoadOfAModeWithoutMapAppendsIt)
 {
     ASSERT_TRUE(orbek().openFile(fileWith(mapText("Reaper"))).wasOk());

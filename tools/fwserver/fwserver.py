@@ -16,7 +16,7 @@ segment of the path, answers in the broken ways a real server or network can:
   /truncated/NAME            Content-Length 1000 larger than the file, the file, then close after
                              half a second (so a client sees the body before the cut)
   /huge/NAME                 200 without a Content-Length and a body of 64 MiB of zeros
-  /slow/NAME                 the file, but its headers after a second and its body in ten pieces a
+  /slow/NAME                 the file, but its headers after half a second and its body in ten pieces a
                              quarter of a second apart
 
 Every request is appended as one line "GET /path" to the --log file. The bound port is printed
@@ -39,7 +39,7 @@ HUGE_BYTES = 64 << 20
 CHUNK = 64 << 10
 STALL_SECONDS = 600
 TRUNCATE_DELAY_SECONDS = 0.5
-SLOW_START_SECONDS = 1.0
+SLOW_START_SECONDS = 0.5
 SLOW_PIECES = 10
 SLOW_PIECE_SECONDS = 0.25
 
