@@ -25,8 +25,11 @@ void Orbek::Impl::restoreSettings()
     const auto xml = BoundedXml::parse(props->getValue(Tags::modes.toString()));
     const auto restored =
         RestoredModes::from(xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree());
-    if (!restored.isWhole())
-        keepSettingsNotRestoredWhole(restored.changes);
+    auto changes = restored.changes;
+    if (const auto dropped = settings.dropEntriesThatAreNotText(); dropped > 0)
+        changes.add(juce::String(dropped) + " setting(s) that are not text are dropped");
+    if (!restored.isWhole() || !changes.isEmpty())
+        keepSettingsNotRestoredWhole(changes);
 
     if (!restored.modes.isValid())
         return;

@@ -3,6 +3,8 @@
 #include "device/BoundedXml.h"
 #include "device/SettingsFileSize.h"
 
+#include <cstring>
+
 namespace
 {
 juce::File& testRootFolder()
@@ -82,6 +84,28 @@ juce::File Settings::keepOriginal()
     const auto& bytes = originals[props->getFile().getFullPathName()];
     const auto copy = besideUnused(props->getFile(), ".kept");
     return copy.replaceWithData(bytes.getData(), bytes.getSize()) ? copy : juce::File();
+}
+
+int Settings::dropEntriesThatAreNotText()
+{
+    auto* props = getCommonSettings();
+    if (props == nullptr)
+        return 0;
+
+    const auto isText = [](const juce::String& s) {
+        const auto* bytes = s.toRawUTF8();
+        return juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(std::strlen(bytes)));
+    };
+
+    const auto& entries = props->getAllProperties();
+    juce::StringArray broken;
+    for (int i = 0; i < entries.size(); ++i)
+        if (!isText(entries.getAllKeys()[i]) || !isText(entries.getAllValues()[i]))
+            broken.add(entries.getAllKeys()[i]);
+
+    for (const auto& key : broken)
+        props->removeValue(key);
+    return broken.size();
 }
 
 juce::PropertiesFile::Options Settings::storageParameters()

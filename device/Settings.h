@@ -20,6 +20,11 @@ public:
     // when there was no such file or the copy cannot be written.
     juce::File keepOriginal();
 
+    // Removes every entry whose key or value JUCE read as bytes that are not UTF-8 text, and
+    // returns how many. JUCE writes such a string with another length than it has, so every entry
+    // after it, the maps among them, would be read wrongly at the next start.
+    int dropEntriesThatAreNotText();
+
     static juce::PropertiesFile::Options storageParameters();
 
     // Puts the settings folder under `root` instead of the system's folders; an empty File goes

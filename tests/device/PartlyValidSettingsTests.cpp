@@ -5,6 +5,8 @@
 #include "tests/support/FreshDeviceManager.h"
 #include "tests/support/SettingsFiles.h"
 
+#include <cstring>
+
 namespace
 {
 // Every line the program logs while it exists.
@@ -145,4 +147,27 @@ TEST_F(PartlyValidSettings, aWholeFileIsNotCopied)
     orbek().restoreSettings();
     restartDeviceManager();
     EXPECT_TRUE(filesBeside().isEmpty());
+}
+
+TEST_F(PartlyValidSettings, anEntryThatIsNotTextIsDroppedSoTheMapsSurviveTheNextSave)
+{
+    // A plain binary properties file: a damaged entry whose key and value are no UTF-8, then the maps.
+    juce::MemoryOutputStream file;
+    file.writeInt(static_cast<int>(juce::ByteOrder::makeInt('P', 'R', 'O', 'P')));
+    file.writeInt(2);
+    for (const char* text : {"\xff\x36mod", "\xf0"})
+        file.write(text, std::strlen(text) + 1);
+    file.writeString("modes");
+    file.writeString(fourEditedMaps().toXmlString());
+    settingsFile().getParentDirectory().createDirectory();
+    settingsFile().replaceWithData(file.getData(), file.getDataSize());
+
+    for (const char* start : {"first start", "next start"})
+    {
+        orbek().restoreSettings();
+        EXPECT_EQ(keyboardChannel(orbek().getModes(), "Samplitude"), 9) << start;
+        EXPECT_EQ(orbek().getCurrentCtMode().getType(), CtMode::cubase) << start;
+        restartDeviceManager();
+    }
+    EXPECT_EQ(filesBeside().size(), 1) << "the file as it was is kept";
 }

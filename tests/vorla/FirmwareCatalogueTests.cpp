@@ -157,6 +157,7 @@ TEST_F(FirmwareCatalogueTest, RedirectOnceReachesTheList)
 
 TEST_F(FirmwareCatalogueTest, ASlowServerThatKeepsSendingDeliversTheList)
 {
+    vorla::Network::setStallLimitForTesting(0); // the program's own limit
     vorla::FirmwareServer::setBaseAddressForTesting(withPrefix(server.baseUrl(), "slow/"));
     const auto [result, seconds] = fetch(141);
     ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();

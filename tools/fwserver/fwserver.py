@@ -16,8 +16,8 @@ segment of the path, answers in the broken ways a real server or network can:
   /truncated/NAME            Content-Length 1000 larger than the file, the file, then close after
                              half a second (so a client sees the body before the cut)
   /huge/NAME                 200 without a Content-Length and a body of 64 MiB of zeros
-  /slow/NAME                 the file, but its headers after half a second and its body in ten pieces a
-                             quarter of a second apart
+  /slow/NAME                 the file, but its headers after a second and its body in ten pieces
+                             0.3 s apart
 
 Every request is appended as one line "GET /path" to the --log file. The bound port is printed
 ("listening on <url>") and, with --port-file, written to that file. The server ends when its
@@ -39,9 +39,9 @@ HUGE_BYTES = 64 << 20
 CHUNK = 64 << 10
 STALL_SECONDS = 600
 TRUNCATE_DELAY_SECONDS = 0.5
-SLOW_START_SECONDS = 0.5
+SLOW_START_SECONDS = 1.0
 SLOW_PIECES = 10
-SLOW_PIECE_SECONDS = 0.25
+SLOW_PIECE_SECONDS = 0.3
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
