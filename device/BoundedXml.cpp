@@ -1,5 +1,6 @@
 #include "device/BoundedXml.h"
 
+#include <set>
 #include <string_view>
 
 namespace BoundedXml
@@ -93,6 +94,19 @@ bool withinLimits(std::string_view text)
     }
     return true;
 }
+// XML forbids an attribute twice in one element; JUCE keeps both, reads the first and writes the last.
+bool hasDuplicateAttributes(const juce::XmlElement& element)
+{
+    std::set<juce::String> names;
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (!names.insert(element.getAttributeName(i)).second)
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (hasDuplicateAttributes(*child))
+            return true;
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
@@ -104,7 +118,11 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
     // sequence past the end of the text.
     if (!juce::CharPointer_UTF8::isValidString(utf8.data(), static_cast<int>(utf8.size())))
         return nullptr;
-    return juce::XmlDocument::parse(text);
+
+    auto document = juce::XmlDocument::parse(text);
+    if (document != nullptr && hasDuplicateAttributes(*document))
+        return nullptr;
+    return document;
 }
 
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)

@@ -17,7 +17,8 @@ constexpr int maxDepth = 16;
 constexpr int maxElements = 4096;
 
 // Null when the text is too large, too deep, has too many elements, a DOCTYPE, a processing
-// instruction after the document element's start, broken UTF-8, or is not well-formed XML.
+// instruction after the document element's start, broken UTF-8, or is not well-formed XML (an
+// attribute given twice in one element included).
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 
 // The same for a file; null also when it is missing or unreadable.

@@ -30,6 +30,8 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
          "<!DOCTYPE map [<!ENTITY e \"x&e;\">]><map name=\"&e;\"/>"},
         {"a DOCTYPE", "<!DOCTYPE map><map/>"},
         {"not well-formed", "<map><controls></map>"},
+        {"an attribute twice in a nested element",
+         "<map><controls><control id=\"4\" type=\"cc\" type=\"pitch\"/></controls></map>"},
         {"empty", ""},
     };
     for (const auto& [name, text] : refused)

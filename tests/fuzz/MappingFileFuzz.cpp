@@ -4,6 +4,7 @@
 #include "device/Orbek.h"
 #include "model/DeviceRecord.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/RecordBytes.h"
 
 namespace
 {
@@ -19,10 +20,23 @@ struct State
     {
         return {orbek.getModes().toXmlString(), piano, suExPiMo, ud, orbek.getPID()};
     }
-    bool operator==(const State& o) const
+    juce::String recordText() const
     {
-        return modes == o.modes && keyboard == o.keyboard && pedals == o.pedals && knobs == o.knobs &&
-               pid == o.pid;
+        auto text = hexOf(keyboard);
+        for (const auto& r : pedals)
+            text << "\n" << hexOf(r);
+        for (const auto& r : knobs)
+            text << "\n" << hexOf(r);
+        return text;
+    }
+
+    juce::String differenceFrom(const State& o) const
+    {
+        if (modes != o.modes)
+            return "maps:\n" + modes + "\n---\n" + o.modes;
+        if (!(keyboard == o.keyboard && pedals == o.pedals && knobs == o.knobs))
+            return "device record:\n" + recordText() + "\n---\n" + o.recordText();
+        return pid == o.pid ? juce::String() : "product id";
     }
 };
 } // namespace
@@ -38,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto before = State::take(orbek);
     if (orbek.openFile(file).failed())
     {
-        if (!(State::take(orbek) == before))
-            FuzzSupport::fail("a refused file changed the state");
+        if (const auto difference = State::take(orbek).differenceFrom(before); difference.isNotEmpty())
+            FuzzSupport::fail("a refused file changed the state: " + difference);
         return 0;
     }
 
@@ -48,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzSupport::fail("a loaded map could not be saved");
     if (orbek.openFile(saved).failed())
         FuzzSupport::fail("a saved map was refused: " + saved.loadFileAsString());
-    if (!(State::take(orbek) == loaded))
-        FuzzSupport::fail("saving and loading again changed the state");
+    if (const auto difference = State::take(orbek).differenceFrom(loaded); difference.isNotEmpty())
+        FuzzSupport::fail("saving and loading again changed the state: " + difference);
     return 0;
 }
