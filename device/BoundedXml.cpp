@@ -44,9 +44,28 @@ size_t startOfDocumentElement(std::string_view text)
     return std::string_view::npos;
 }
 
+// Whether every hexadecimal character reference is whole ("&#x" and one to eight hex digits then
+// ';'). JUCE's parser steps over whatever ends a broken one, the end of the text included.
+bool hexReferencesAreWhole(std::string_view text)
+{
+    for (auto pos = text.find("&#"); pos != std::string_view::npos; pos = text.find("&#", pos + 2))
+    {
+        if (pos + 2 >= text.size() || (text[pos + 2] != 'x' && text[pos + 2] != 'X'))
+            continue;
+        const auto digits = text.find_first_not_of("0123456789abcdefABCDEF", pos + 3);
+        if (digits == std::string_view::npos || text[digits] != ';' || digits == pos + 3 ||
+            digits - pos - 3 > 8)
+            return false;
+    }
+    return true;
+}
+
 // Counts elements and their nesting the way a recursive parser would descend into them.
 bool withinLimits(std::string_view text)
 {
+    if (!hexReferencesAreWhole(text))
+        return false;
+
     // Past the document element's start, a processing instruction followed by text sends JUCE's
     // parser round the same place for ever.
     const auto root = startOfDocumentElement(text);

@@ -92,7 +92,8 @@ int Settings::dropEntriesThatAreNotText()
     if (props == nullptr)
         return 0;
 
-    const auto isText = [](const juce::String& s) {
+    const auto isText = [](const juce::String& s)
+    {
         const auto* bytes = s.toRawUTF8();
         return juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(std::strlen(bytes)));
     };

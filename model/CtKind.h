@@ -6,12 +6,6 @@
 class CtKind
 {
 public:
-    // The kind `piano` shares its name with the keyboard's record; clang warns of the shadowing
-    // wherever the record is declared first.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wshadow"
-#endif
     enum ID
     {
         piano = 0,
@@ -20,9 +14,6 @@ public:
         jogWheel = 3,
         fader = 4
     };
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
     CtKind() = default;
     CtKind(int id) : kindId(id) {}

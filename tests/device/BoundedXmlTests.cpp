@@ -24,11 +24,12 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
         {"one after text inside an element", "<map><a/>text<?x?>more</map>"},
         {"one in what a scanner would take for an attribute value",
          "<list><item pid=\"94\" na<?xml versi\" encoding=\"UTF-7\"?>\n<list><?x?>x</list>"},
-        {"broken UTF-8 at the end",
-         "<map name=\"" + juce::String::fromUTF8("\xf0", 1) + "\"/>"},
-        {"entities that expand into themselves",
-         "<!DOCTYPE map [<!ENTITY e \"x&e;\">]><map name=\"&e;\"/>"},
+        {"broken UTF-8 at the end", "<map name=\"" + juce::String::fromUTF8("\xf0", 1) + "\"/>"},
+        {"entities that expand into themselves", "<!DOCTYPE map [<!ENTITY e \"x&e;\">]><map name=\"&e;\"/>"},
         {"a DOCTYPE", "<!DOCTYPE map><map/>"},
+        {"a hexadecimal character reference cut off by the end", "<map>&#X"},
+        {"one without its semicolon", "<map>&#x41 </map>"},
+        {"one with too many digits", "<map>&#x000000041;</map>"},
         {"not well-formed", "<map><controls></map>"},
         {"an attribute twice in a nested element",
          "<map><controls><control id=\"4\" type=\"cc\" type=\"pitch\"/></controls></map>"},
@@ -39,6 +40,7 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
 
     EXPECT_NE(BoundedXml::parse(HostileText::deeplyNested(BoundedXml::maxDepth - 1)), nullptr)
         << "the deepest nesting that is still accepted";
+    EXPECT_NE(BoundedXml::parse("<map name=\"&#x41;&#65;\">&#X2a;</map>"), nullptr) << "whole references";
     EXPECT_NE(BoundedXml::parse("<?xml version=\"1.0\"?>\n<?note?><map/>"), nullptr)
         << "processing instructions before the document element";
 }
