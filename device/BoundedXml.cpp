@@ -44,17 +44,23 @@ size_t startOfDocumentElement(std::string_view text)
     return std::string_view::npos;
 }
 
-// Whether every hexadecimal character reference is whole ("&#x" and one to eight hex digits then
-// ';'). JUCE's parser steps over whatever ends a broken one, the end of the text included.
-bool hexReferencesAreWhole(std::string_view text)
+// Whether every character reference ("&#" then decimal, or 'x' and hexadecimal, digits, then ';')
+// is whole and names a character XML allows. JUCE's parser steps over whatever ends a broken one,
+// the end of the text included, and puts any number it reads into the text as a character.
+bool characterReferencesAreValid(std::string_view text)
 {
     for (auto pos = text.find("&#"); pos != std::string_view::npos; pos = text.find("&#", pos + 2))
     {
-        if (pos + 2 >= text.size() || (text[pos + 2] != 'x' && text[pos + 2] != 'X'))
-            continue;
-        const auto digits = text.find_first_not_of("0123456789abcdefABCDEF", pos + 3);
-        if (digits == std::string_view::npos || text[digits] != ';' || digits == pos + 3 ||
-            digits - pos - 3 > 8)
+        auto first = pos + 2;
+        const bool hex = first < text.size() && (text[first] == 'x' || text[first] == 'X');
+        first += hex ? 1 : 0;
+
+        const auto end = text.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789", first);
+        if (end == std::string_view::npos || text[end] != ';' || end == first || end - first > 7)
+            return false;
+
+        const auto code = std::stol(std::string(text.substr(first, end - first)), nullptr, hex ? 16 : 10);
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             return false;
     }
     return true;
@@ -63,7 +69,7 @@ bool hexReferencesAreWhole(std::string_view text)
 // Counts elements and their nesting the way a recursive parser would descend into them.
 bool withinLimits(std::string_view text)
 {
-    if (!hexReferencesAreWhole(text))
+    if (!characterReferencesAreValid(text))
         return false;
 
     // Past the document element's start, a processing instruction followed by text sends JUCE's
