@@ -1,5 +1,6 @@
 #include "device/BoundedXml.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -44,23 +45,35 @@ size_t startOfDocumentElement(std::string_view text)
     return std::string_view::npos;
 }
 
-// Whether every character reference ("&#" then decimal, or 'x' and hexadecimal, digits, then ';')
-// is whole and names a character XML allows. JUCE's parser steps over whatever ends a broken one,
-// the end of the text included, and puts any number it reads into the text as a character.
-bool characterReferencesAreValid(std::string_view text)
+// Whether a character reference ("&#" then decimal, or 'x' and hexadecimal, digits, then ';') starts
+// at `pos`, whole and naming a character XML allows.
+bool isCharacterReference(std::string_view text, size_t pos)
 {
-    for (auto pos = text.find("&#"); pos != std::string_view::npos; pos = text.find("&#", pos + 2))
+    auto first = pos + 2;
+    const bool hex = first < text.size() && (text[first] == 'x' || text[first] == 'X');
+    first += hex ? 1 : 0;
+
+    const auto end = text.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789", first);
+    if (end == std::string_view::npos || text[end] != ';' || end == first || end - first > 7)
+        return false;
+
+    const auto code = std::stol(std::string(text.substr(first, end - first)), nullptr, hex ? 16 : 10);
+    return code != 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
+// Whether every '&' starts one of XML's five named references or a valid character reference.
+// JUCE's parser steps over whatever ends a broken character reference, the end of the text
+// included, puts any number it reads into the text as a character, and parses what an unknown
+// reference names as elements.
+bool referencesAreValid(std::string_view text)
+{
+    static constexpr std::string_view named[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+    for (auto pos = text.find('&'); pos != std::string_view::npos; pos = text.find('&', pos + 1))
     {
-        auto first = pos + 2;
-        const bool hex = first < text.size() && (text[first] == 'x' || text[first] == 'X');
-        first += hex ? 1 : 0;
-
-        const auto end = text.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789", first);
-        if (end == std::string_view::npos || text[end] != ';' || end == first || end - first > 7)
-            return false;
-
-        const auto code = std::stol(std::string(text.substr(first, end - first)), nullptr, hex ? 16 : 10);
-        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        const auto rest = text.substr(pos);
+        const bool isNamed = std::any_of(std::begin(named), std::end(named),
+                                         [&](auto name) { return rest.rfind(name, 0) == 0; });
+        if (!isNamed && !(rest.rfind("&#", 0) == 0 && isCharacterReference(text, pos)))
             return false;
     }
     return true;
@@ -69,7 +82,7 @@ bool characterReferencesAreValid(std::string_view text)
 // Counts elements and their nesting the way a recursive parser would descend into them.
 bool withinLimits(std::string_view text)
 {
-    if (!characterReferencesAreValid(text))
+    if (!referencesAreValid(text))
         return false;
 
     // Past the document element's start, a processing instruction followed by text sends JUCE's

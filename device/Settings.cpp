@@ -18,6 +18,23 @@ juce::File besideUnused(const juce::File& file, const juce::String& suffix)
 {
     return file.getSiblingFile(file.getFileName() + suffix).getNonexistentSibling(true);
 }
+// Whether an element holds text and elements side by side. JUCE writes a value stored as XML out
+// again while it reads the file, and its writer dereferences a null line break for an element with
+// children that follows text.
+bool hasMixedContent(const juce::XmlElement& element)
+{
+    bool text = false, elements = false;
+    for (const auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            text = true;
+        else if (hasMixedContent(*child))
+            return true;
+        else
+            elements = true;
+    }
+    return text && elements;
+}
 } // namespace
 
 Settings::Settings()
@@ -58,7 +75,11 @@ void Settings::setAsideIfUnreadable(const juce::File& file)
     juce::FileInputStream(file).readIntoMemoryBlock(head, 4);
     const auto isBinary = head.getSize() == 4 && (head.toString() == "PROP" || head.toString() == "CPRP");
 
-    if (!isBinary && BoundedXml::parseFile(file) == nullptr)
+    if (isBinary)
+        return;
+
+    const auto xml = BoundedXml::parseFile(file);
+    if (xml == nullptr || hasMixedContent(*xml))
         file.moveFileTo(besideUnused(file, ".unreadable"));
 }
 

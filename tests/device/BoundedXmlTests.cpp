@@ -35,6 +35,8 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
         {"a surrogate", "<map>&#xD800;</map>"},
         {"character zero", "<map a=\"&#0;\"/>"},
         {"no digits", "<map>&#<a/></map>"},
+        {"a reference of no known name", "<list>&<lst>\x1f;</list>"},
+        {"a named reference without its semicolon", "<map name=\"a &amp b\"/>"},
         {"not well-formed", "<map><controls></map>"},
         {"an attribute twice in a nested element",
          "<map><controls><control id=\"4\" type=\"cc\" type=\"pitch\"/></controls></map>"},
@@ -45,7 +47,8 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
 
     EXPECT_NE(BoundedXml::parse(HostileText::deeplyNested(BoundedXml::maxDepth - 1)), nullptr)
         << "the deepest nesting that is still accepted";
-    EXPECT_NE(BoundedXml::parse("<map name=\"&#x41;&#65;\">&#X2a;</map>"), nullptr) << "whole references";
+    EXPECT_NE(BoundedXml::parse("<map name=\"&#x41;&#65;&amp;&lt;&gt;&quot;&apos;\">&#X2a;</map>"), nullptr)
+        << "whole references";
     EXPECT_NE(BoundedXml::parse("<?xml version=\"1.0\"?>\n<?note?><map/>"), nullptr)
         << "processing instructions before the document element";
 }

@@ -243,6 +243,10 @@ TEST_F(HostileSettingsTest, DamagedSettingsFileGivesTheDefaults)
     file.replaceWithText("CPRP");
     expectDefaultsAfterRestore("header only");
 
+    file.replaceWithText("<PROPERTIES><VALUE name=\"modes\"><modes>text<map><controls/></map></modes>"
+                         "</VALUE></PROPERTIES>");
+    expectDefaultsAfterRestore("XML settings with text beside an element");
+
     // JUCE reads a file that is not in its binary format as XML, which must not recurse forever.
     file.replaceWithText(HostileText::deeplyNested(100000, "PROPERTIES"));
     expectDefaultsAfterRestore("settings file as 100,000 nested elements");
