@@ -1,24 +1,5 @@
 #include "tests/fuzz/ScriptedUpgradeDevice.h"
 
-namespace
-{
-std::uint8_t acknowledgementOf(UpgradeCommand command)
-{
-    switch (command)
-    {
-    case UpgradeCommand::connect:
-        return 0x7F;
-    case UpgradeCommand::erase:
-        return 0x00;
-    case UpgradeCommand::write:
-        return 0x01;
-    case UpgradeCommand::reset:
-        return 0x02;
-    }
-    return 0x7E;
-}
-} // namespace
-
 ScriptedUpgradeDevice::ScriptedUpgradeDevice(VirtualMidiPorts& p, int productId, std::vector<std::uint8_t> s)
     : ports(p), decoder(productId), script(std::move(s))
 {
@@ -35,7 +16,7 @@ void ScriptedUpgradeDevice::receive(const juce::MidiMessage& message)
 
 void ScriptedUpgradeDevice::answer(const UpgradePacket& packet)
 {
-    const auto right = acknowledgementOf(packet.command);
+    const auto right = acknowledgementCode(packet.command);
     const auto choice = next < script.size() ? script[next++] : right;
 
     if (choice == 0xFF)

@@ -28,13 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QuietOwner owner(productId);
     vorla::MidiInputHandler handler(owner);
-    handler.start(ScriptedUpgradeDevice::portName);
-    handler.openProgram(writeImage(image));
-    const auto result = handler.sendProgram();
-    handler.stop();
-    ports.waitUntilDelivered(1000);
-
-    expectUploadMessage(result);
+    const auto result = uploadImage(handler, ports, image);
     if (result.wasOk())
     {
         const auto& flash = device.getDecoder().getFlash();

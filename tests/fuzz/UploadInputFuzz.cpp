@@ -31,13 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     juce::MemoryBlock image(static_cast<size_t>(vorla::minImageSize));
     juce::Random(static_cast<juce::int64>(size)).fillBitsRandomly(image.getData(), image.getSize());
-    handler.start(ScriptedUpgradeDevice::portName);
-    handler.openProgram(writeImage(image));
-    const auto result = handler.sendProgram();
-    handler.stop();
-    ports.waitUntilDelivered(1000);
-
-    expectUploadMessage(result);
+    const auto result = uploadImage(handler, ports, image);
     if (result.failed())
         FuzzSupport::fail("after stray input, an upload to a device that answers rightly failed: " +
                           result.getErrorMessage());

@@ -1,6 +1,7 @@
 #include "tests/fuzz/UploadSession.h"
 
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/ScriptedUpgradeDevice.h"
 
 juce::File writeImage(const juce::MemoryBlock& image)
 {
@@ -9,8 +10,15 @@ juce::File writeImage(const juce::MemoryBlock& image)
     return file;
 }
 
-void expectUploadMessage(const juce::Result& result)
+juce::Result uploadImage(vorla::MidiInputHandler& handler, VirtualMidiPorts& ports,
+                         const juce::MemoryBlock& image)
 {
+    handler.start(ScriptedUpgradeDevice::portName);
+    handler.openProgram(writeImage(image));
+    const auto result = handler.sendProgram();
+    handler.stop();
+    ports.waitUntilDelivered(1000);
+
     static const juce::StringArray messages{"No MIDI input device is open",
                                             "No MIDI output device is open",
                                             "Wrong file or cannot find this file!",
@@ -20,4 +28,5 @@ void expectUploadMessage(const juce::Result& result)
                                             "Could not reset the device"};
     if (result.failed() && !messages.contains(result.getErrorMessage()))
         FuzzSupport::fail("an upload failed with a message of its own: " + result.getErrorMessage());
+    return result;
 }

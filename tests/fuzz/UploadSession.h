@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/VirtualMidiPorts.h"
 #include "vorla/firmware/MidiInputHandler.h"
 
 #include <juce_core/juce_core.h>
@@ -17,5 +18,8 @@ struct QuietOwner : vorla::UploadOwner
 // A firmware image file in the scratch folder.
 juce::File writeImage(const juce::MemoryBlock& image);
 
-// Stops with the input kept when an upload's result is not one of the upload's own.
-void expectUploadMessage(const juce::Result& result);
+// Uploads `image` through `handler` to the scripted device's port and returns the result, once the
+// device has had every message; stops with the input kept when the result is not one of the
+// upload's own.
+juce::Result uploadImage(vorla::MidiInputHandler& handler, VirtualMidiPorts& ports,
+                         const juce::MemoryBlock& image);

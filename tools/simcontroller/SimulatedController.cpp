@@ -12,22 +12,6 @@ bool matches(const std::optional<SimulatedController::UpgradePoint>& point, cons
            (packet.command != UpgradeCommand::write || point->writePacket == packet.counter);
 }
 
-juce::uint8 answerCode(UpgradeCommand command)
-{
-    switch (command)
-    {
-    case UpgradeCommand::connect:
-        return 0x7F;
-    case UpgradeCommand::erase:
-        return 0x00;
-    case UpgradeCommand::write:
-        return 0x01;
-    case UpgradeCommand::reset:
-        return 0x02;
-    }
-    return 0x7E;
-}
-
 int productFromName(const juce::String& portName, int productId)
 {
     return productId >= 0 ? productId : static_cast<int>(vorla::Product::fromDeviceName(portName));
@@ -237,7 +221,7 @@ void SimulatedController::answer(const UpgradePacket& packet, double timeMs)
     const auto answerAt = timeMs + behaviour.answerDelayMs;
     if (!silent && !dropped)
     {
-        const auto reply = juce::MidiMessage(0xB0, answerCode(packet.command), 0x00);
+        const auto reply = juce::MidiMessage(0xB0, acknowledgementCode(packet.command), 0x00);
         actions.callAt(answerAt, [this, reply] { ports.sendToInput(upgradePortName, reply); });
     }
 

@@ -187,3 +187,19 @@ void UpgradeDecoder::recordWriteTiming()
         lastTwoWriteTimes.push_back(t);
     }
 }
+
+juce::uint8 acknowledgementCode(UpgradeCommand command)
+{
+    switch (command)
+    {
+    case UpgradeCommand::connect:
+        return 0x7F;
+    case UpgradeCommand::erase:
+        return 0x00;
+    case UpgradeCommand::write:
+        return 0x01;
+    case UpgradeCommand::reset:
+        return 0x02;
+    }
+    return 0x7E;
+}

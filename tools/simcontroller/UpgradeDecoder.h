@@ -29,6 +29,9 @@ enum class UpgradeCommand
     reset
 };
 
+// The second byte of the controller's acknowledgement of a command.
+juce::uint8 acknowledgementCode(UpgradeCommand command);
+
 // A packet that arrived whole and passed every check.
 struct UpgradePacket
 {
