@@ -11,14 +11,13 @@ Prints min, median and max of both. A benchmark, not a test: it passes or fails 
     python3 tests/bench/startup_bench.py --program build/bin/DravinQuibTeskSim --build-dir build [--runs 7]
 """
 
-import argparse
 import os
-import statistics
 import sys
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import bench_runs  # noqa: E402
 import harness  # noqa: E402
 
 
@@ -42,20 +41,8 @@ def one_run(session, number):
     return int(painted) - started_ms, rss
 
 
-def summary(name, unit, values):
-    return (f"{name}: min {min(values):.0f} {unit}, median {statistics.median(values):.0f} {unit}, "
-            f"max {max(values):.0f} {unit}  ({', '.join(f'{v:.0f}' for v in values)})")
-
-
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--runs", type=int, default=7)
-    args = parser.parse_args()
-
-    if harness.another_instance_running():
-        sys.exit("another copy of the program is running; it holds the single-instance lock")
+    args = bench_runs.arguments(7)
 
     session = harness.Session("startup-bench", args.program, args.build_dir)
     try:
@@ -65,8 +52,8 @@ def main():
         session.stop_all()
 
     print(f"start-up of {os.path.basename(args.program)}, {args.runs} runs under Xvfb + openbox")
-    print(summary("launch to first painted frame", "ms", [r[0] for r in results]))
-    print(summary("RSS with the main window on screen", "MB", [r[1] for r in results]))
+    print(bench_runs.summary("launch to first painted frame", "ms", [r[0] for r in results]))
+    print(bench_runs.summary("RSS with the main window on screen", "MB", [r[1] for r in results]))
 
 
 if __name__ == "__main__":

@@ -15,14 +15,13 @@ on nothing.
     python3 tests/bench/window_settle_bench.py --program build/bin/DravinQuibTeskSim --build-dir build [--runs 5]
 """
 
-import argparse
 import os
-import statistics
 import sys
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import bench_runs  # noqa: E402
 import harness  # noqa: E402
 import xrequests  # noqa: E402
 
@@ -69,20 +68,8 @@ def minimised_at_once(session, log, number):
     return len(connections), requests
 
 
-def summary(name, unit, values):
-    return (f"{name}: min {min(values):.0f} {unit}, median {statistics.median(values):.0f} {unit}, "
-            f"max {max(values):.0f} {unit}  ({', '.join(f'{v:.0f}' for v in values)})")
-
-
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--runs", type=int, default=5)
-    args = parser.parse_args()
-
-    if harness.another_instance_running():
-        sys.exit("another copy of the program is running; it holds the single-instance lock")
+    args = bench_runs.arguments(5)
 
     session = harness.Session("window-settle-bench", args.program, args.build_dir)
     try:
@@ -94,12 +81,12 @@ def main():
         session.stop_all()
 
     print(f"main window of {os.path.basename(args.program)}, {args.runs} runs under Xvfb + openbox")
-    print(summary("shown to settled", "ms", [a[0] for a in alone]))
-    print(summary("settling X requests after the window shows", "", [len(a[1]) for a in alone]))
+    print(bench_runs.summary("shown to settled", "ms", [a[0] for a in alone]))
+    print(bench_runs.summary("settling X requests after the window shows", "", [len(a[1]) for a in alone]))
     print(f"  by kind, all runs: {xrequests.describe([r for a in alone for r in a[1]])}")
-    print(summary(f"settling X requests in the {MINIMISED_S} s after minimising", "", [len(m[1]) for m in minimised]))
+    print(bench_runs.summary(f"settling X requests in the {MINIMISED_S} s after minimising", "", [len(m[1]) for m in minimised]))
     print(f"  by kind, all runs: {xrequests.describe([r for m in minimised for r in m[1]])}")
-    print(summary("X connections of the program", "", [m[0] for m in minimised]))
+    print(bench_runs.summary("X connections of the program", "", [m[0] for m in minimised]))
 
 
 if __name__ == "__main__":
