@@ -86,9 +86,9 @@ void Orbek::setCtMode(CtMode mode)
     impl->setCurrentMode(mode);
 }
 
-void Orbek::setPID(vorla::PID_S pid)
+void Orbek::setPID(vorla::PID_S pid, juce::UndoManager* undo)
 {
-    impl->setPID(pid);
+    impl->setPID(pid, undo);
 }
 
 vorla::PID_S Orbek::getPID() const
@@ -106,9 +106,9 @@ juce::Result Orbek::sendCurrentMapping()
     return impl->sendCurrentMapping();
 }
 
-juce::Result Orbek::openFile(const juce::File& file)
+juce::Result Orbek::openFile(const juce::File& file, juce::UndoManager* undo)
 {
-    return impl->openFile(file);
+    return impl->openFile(file, undo);
 }
 
 juce::Result Orbek::saveCurrentMapping(const juce::File& file)
@@ -135,4 +135,20 @@ bool Orbek::canSaveSettings()
 juce::ValueTree Orbek::getModes() const
 {
     return impl->modes;
+}
+
+juce::UndoManager& Orbek::getUndoManager()
+{
+    return impl->undoManager;
+}
+
+void Orbek::rememberOutput(const juce::String& name)
+{
+    if (name.isNotEmpty())
+        impl->rememberedOutput = name;
+}
+
+juce::String Orbek::getRememberedOutput() const
+{
+    return impl->rememberedOutput;
 }

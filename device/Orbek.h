@@ -22,13 +22,14 @@ public:
     CtMode getCurrentCtMode() const;
     void setCtMode(CtMode mode);
 
-    void setPID(vorla::PID_S pid);
+    // With an undo manager the change becomes part of its current transaction.
+    void setPID(vorla::PID_S pid, juce::UndoManager* undo = nullptr);
     vorla::PID_S getPID() const;
 
     void setCurrentOutputDevice(const juce::String& name);
     juce::Result sendCurrentMapping();
 
-    juce::Result openFile(const juce::File& file);
+    juce::Result openFile(const juce::File& file, juce::UndoManager* undo = nullptr);
     juce::Result saveCurrentMapping(const juce::File& file);
 
     void restoreSettings();
@@ -39,6 +40,15 @@ public:
 
     // The tree of all maps (shared), with the properties "current" and "pid".
     juce::ValueTree getModes() const;
+
+    // The history of the user's edits of the maps. Undoing or redoing a change of "current" or
+    // "pid", or of which maps there are, brings the current mode, map and product id along.
+    juce::UndoManager& getUndoManager();
+
+    // The MIDI output chosen last, kept in the settings for the next start; empty when none was
+    // ever chosen. An empty name leaves the one kept as it is.
+    void rememberOutput(const juce::String& name);
+    juce::String getRememberedOutput() const;
 
     // Lets the next getInstance() create a fresh instance after a deletion. Tests only.
     static void allowRecreationForTesting();

@@ -14,7 +14,7 @@ juce::Result Orbek::Impl::saveCurrentMapping(const juce::File& file)
     return juce::Result::ok();
 }
 
-juce::Result Orbek::Impl::openFile(const juce::File& file)
+juce::Result Orbek::Impl::openFile(const juce::File& file, juce::UndoManager* undo)
 {
     // Only a complete map with in-range numbers replaces a mode's map.
     auto loaded = MappingFile::read(file);
@@ -29,11 +29,11 @@ juce::Result Orbek::Impl::openFile(const juce::File& file)
 
     const auto index = modes.indexOf(findMode(mode));
     if (index >= 0)
-        modes.removeChild(index, nullptr);
-    modes.addChild(loaded, index, nullptr);
+        modes.removeChild(index, undo);
+    modes.addChild(loaded, index, undo);
 
-    setCurrentMode(mode);
-    setPID(static_cast<vorla::PID_S>(static_cast<int>(modes.getProperty(Tags::pid, 0))));
+    setCurrentMode(mode, undo);
+    setPID(static_cast<vorla::PID_S>(static_cast<int>(modes.getProperty(Tags::pid, 0))), undo);
     MapRecord::write(map, MapRecord::Scope::asLoaded);
     return juce::Result::ok();
 }

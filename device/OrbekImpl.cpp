@@ -10,10 +10,14 @@ const juce::Identifier currentTag{"current"};
 
 Orbek::Impl::Impl()
 {
+    modes.addListener(this);
     createDefaultMaps();
 }
 
-Orbek::Impl::~Impl() = default;
+Orbek::Impl::~Impl()
+{
+    modes.removeListener(this);
+}
 
 void Orbek::Impl::createDefaultMaps()
 {
@@ -36,17 +40,46 @@ juce::ValueTree Orbek::Impl::findMode(CtMode mode) const
     return modes.getChildWithProperty(Tags::mode, mode.getSlug());
 }
 
-void Orbek::Impl::setCurrentMode(CtMode mode)
+void Orbek::Impl::setCurrentMode(CtMode mode, juce::UndoManager* undo)
 {
     currentMode = mode;
     currentMap = findMode(mode);
-    modes.setProperty(currentTag, mode.getSlug(), nullptr);
+    modes.setProperty(currentTag, mode.getSlug(), undo);
 }
 
-void Orbek::Impl::setPID(vorla::PID_S pid)
+void Orbek::Impl::setPID(vorla::PID_S pid, juce::UndoManager* undo)
 {
     productId = pid;
-    modes.setProperty(Tags::pid, static_cast<int>(pid), nullptr);
+    modes.setProperty(Tags::pid, static_cast<int>(pid), undo);
+}
+
+void Orbek::Impl::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != modes)
+        return;
+    if (property == currentTag)
+    {
+        currentMode = CtMode(modes[currentTag].toString());
+        currentMap = findMode(currentMode);
+    }
+    else if (property == Tags::pid)
+    {
+        // Without the property the id is the one a fresh start has.
+        productId = static_cast<vorla::PID_S>(
+            static_cast<int>(modes.getProperty(Tags::pid, static_cast<int>(vorla::PID_DRAVIN_3_QUIB))));
+    }
+}
+
+void Orbek::Impl::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&)
+{
+    if (parent == modes)
+        currentMap = findMode(currentMode);
+}
+
+void Orbek::Impl::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int)
+{
+    if (parent == modes)
+        currentMap = findMode(currentMode);
 }
 
 juce::Result Orbek::Impl::sendCurrentMapping()

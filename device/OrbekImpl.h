@@ -3,25 +3,25 @@
 #include "device/Orbek.h"
 #include "device/Settings.h"
 
-class Orbek::Impl
+class Orbek::Impl : private juce::ValueTree::Listener
 {
 public:
     Impl();
-    virtual ~Impl();
+    ~Impl() override;
 
     void createDefaultMaps();
     juce::ValueTree createDefaultMapFor(CtMode mode);
     juce::ValueTree findMode(CtMode mode) const;
-    void setCurrentMode(CtMode mode);
+    void setCurrentMode(CtMode mode, juce::UndoManager* undo = nullptr);
 
     void saveSettings();
     void restoreSettings();
 
     juce::Result sendCurrentMapping();
-    juce::Result openFile(const juce::File& file);
+    juce::Result openFile(const juce::File& file, juce::UndoManager* undo);
     juce::Result saveCurrentMapping(const juce::File& file);
 
-    void setPID(vorla::PID_S pid);
+    void setPID(vorla::PID_S pid, juce::UndoManager* undo = nullptr);
 
     Settings settings;
     juce::String outputDevice;
@@ -29,8 +29,16 @@ public:
     juce::ValueTree modes{"modes"};
     juce::ValueTree currentMap;
     CtMode currentMode{CtMode::cubase};
+    juce::String rememberedOutput;
+    // Keeps at least a hundred steps, however large they are.
+    juce::UndoManager undoManager{30000, 100};
 
 private:
+    // The current mode, map and product id follow the tree when an undo or a redo changes it.
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+
     // Keeps the settings file beside itself before it is written over, and logs what was not used.
     void keepSettingsNotRestoredWhole(const juce::StringArray& changes);
 };

@@ -3,6 +3,12 @@
 #include "device/RestoredModes.h"
 #include "model/Tags.h"
 
+namespace
+{
+// Added after "modes": a program that knows only "modes" reads such a file as before.
+const juce::String outputKey{"output"};
+} // namespace
+
 void Orbek::Impl::saveSettings()
 {
     auto* props = settings.getCommonSettings();
@@ -11,6 +17,8 @@ void Orbek::Impl::saveSettings()
 
     if (const auto xml = modes.createXml())
         props->setValue(Tags::modes.toString(), xml.get());
+    if (rememberedOutput.isNotEmpty())
+        props->setValue(outputKey, rememberedOutput);
 }
 
 void Orbek::Impl::restoreSettings()
@@ -30,6 +38,7 @@ void Orbek::Impl::restoreSettings()
         changes.add(juce::String(dropped) + " setting(s) that are not text are dropped");
     if (!restored.isWhole() || !changes.isEmpty())
         keepSettingsNotRestoredWhole(changes);
+    rememberedOutput = props->getValue(outputKey);
 
     if (!restored.modes.isValid())
         return;

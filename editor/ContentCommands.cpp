@@ -4,6 +4,7 @@
 #include "editor/ContentComponent.h"
 #include "editor/DeviceSelectComponent.h"
 #include "editor/DeviceSelectHelper.h"
+#include "editor/MapEdit.h"
 #include "vorla/core/Product.h"
 #include "vorla/firmware/FirmwareUpgrade.h"
 
@@ -31,6 +32,8 @@ void ContentComponent::buttonClicked(juce::Button* button)
 bool ContentComponent::keyPressed(const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
+    if (undoOrRedo(key))
+        return true;
     if (code == 'R' || code == 'r')
         resetCurrentMap();
     else if (code == juce::KeyPress::F1Key)
@@ -40,9 +43,31 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     return juce::Component::keyPressed(key);
 }
 
+bool ContentComponent::undoOrRedo(const juce::KeyPress& key)
+{
+    const auto command = juce::ModifierKeys::commandModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    auto& undo = Orbek::getInstance()->getUndoManager();
+
+    if (key == juce::KeyPress('z', command, 0))
+        undo.undo();
+    else if (key == juce::KeyPress('z', command | shift, 0) || key == juce::KeyPress('y', command, 0))
+        undo.redo();
+    else
+        return false;
+
+    showModelOfProductId();
+    stabilizeControls();
+    return true;
+}
+
 void ContentComponent::resetCurrentMap()
 {
-    Orbek::getInstance()->getCurrentMap().reset();
+    auto* orbek = Orbek::getInstance();
+    {
+        const MapEdit edit(orbek->getUndoManager());
+        orbek->getCurrentMap().reset(&orbek->getUndoManager());
+    }
     stabilizeControls();
 }
 
@@ -104,6 +129,7 @@ void ContentComponent::applyDeviceChoice(int dialogResult, const juce::String& c
     if (dialogResult > 0)
         Orbek::getInstance()->setCurrentOutputDevice(chosenDevice);
     showModelOf(g_lastSelectedDevice);
+    lookAtOutputs();
 }
 
 void ContentComponent::doSendData()
@@ -117,6 +143,7 @@ void ContentComponent::doSendData()
     auto* orbek = Orbek::getInstance();
     orbek->setCurrentOutputDevice(g_lastSelectedDevice);
     const auto result = orbek->sendCurrentMapping();
+    lookAtOutputs();
     showMessage("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String("Done!"));
 }
 
@@ -130,14 +157,23 @@ void ContentComponent::doLoadFile()
 void ContentComponent::loadMappingFrom(const juce::File& file)
 {
     auto* orbek = Orbek::getInstance();
-    const auto result = orbek->openFile(file);
+    juce::Result result = juce::Result::ok();
+    {
+        const MapEdit edit(orbek->getUndoManager());
+        result = orbek->openFile(file, &orbek->getUndoManager());
+    }
     if (result.failed())
         showMessage("Load Mapping", result.getErrorMessage());
 
-    const int model = static_cast<int>(orbek->getPID()) - 141;
+    showModelOfProductId();
+    stabilizeControls();
+}
+
+void ContentComponent::showModelOfProductId()
+{
+    const int model = static_cast<int>(Orbek::getInstance()->getPID()) - 141;
     serieBox.setSelectedItemIndex(model, juce::dontSendNotification);
     updPianoImg(model);
-    stabilizeControls();
 }
 
 void ContentComponent::doSaveFile()

@@ -4,6 +4,7 @@
 #include "device/ModelRange.h"
 #include "device/Orbek.h"
 #include "editor/DeviceSelectHelper.h"
+#include "editor/MapEdit.h"
 #include "model/ControlIds.h"
 #include "model/DeviceRecord.h"
 #include "model/FactoryTables.h"
@@ -50,7 +51,12 @@ ContentComponent::ContentComponent()
 
     auto* orbek = Orbek::getInstance();
     if (g_lastSelectedDevice.isEmpty())
-        g_lastSelectedDevice = getFirstDevnamByPidRange();
+    {
+        // The output kept from the last run comes first when it is there.
+        const auto names = DeviceSelectHelper::getDeviceNames();
+        const auto remembered = orbek->getRememberedOutput();
+        g_lastSelectedDevice = names.contains(remembered) ? remembered : getFirstDevnamByPidRange(names);
+    }
     const int connectedPid = vorla::Product::fromDeviceName(g_lastSelectedDevice);
     if (isPidInRange(connectedPid))
         orbek->setPID(static_cast<vorla::PID_S>(connectedPid));
@@ -98,7 +104,27 @@ ContentComponent::ContentComponent()
         if (auto* element = dynamic_cast<juce::Button*>(child))
             element->addListener(this);
 
+    addAndMakeVisible(connection);
+    lookAtOutputs();
+
     setSize(979, 473);
+}
+
+ContentComponent::~ContentComponent() = default;
+
+void ContentComponent::lookAtOutputs()
+{
+    portWatch.look();
+}
+
+void ContentComponent::outputChanged(bool pickedByWatch)
+{
+    // A controller found later is taken on as one found at start-up: the model box follows it.
+    if (pickedByWatch)
+        showModelOf(g_lastSelectedDevice);
+    connection.show(g_lastSelectedDevice, portWatch.isChosenPresent());
+    if (auto* orbek = Orbek::getInstance())
+        orbek->rememberOutput(g_lastSelectedDevice);
 }
 
 void ContentComponent::addLabelAndBox(juce::Label& label, const juce::String& text, juce::ComboBox& box,
@@ -294,11 +320,13 @@ void ContentComponent::fillSusBox(MappableButton& control)
 void ContentComponent::comboBoxChanged(juce::ComboBox* box)
 {
     const int c = box->getSelectedId();
+    auto& undo = Orbek::getInstance()->getUndoManager();
 
     if (box == &serieBox)
     {
+        const MapEdit edit(undo);
         updPianoImg(c - 1);
-        Orbek::getInstance()->setPID(static_cast<vorla::PID_S>(140 + c));
+        Orbek::getInstance()->setPID(static_cast<vorla::PID_S>(140 + c), &undo);
         return;
     }
     if (box == &modeBox)
@@ -313,6 +341,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         return;
     const int id = control->getCid();
     const bool keyboard = controlIsPiano(id);
+    const MapEdit edit(undo);
 
     if (box == &typeBox)
     {

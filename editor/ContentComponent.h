@@ -1,23 +1,27 @@
 #pragma once
 
 #include "editor/CommandButton.h"
+#include "editor/ConnectionIndicator.h"
 #include "editor/CtModeComboBox.h"
 #include "editor/MapComboBox.h"
 #include "editor/MixerSection.h"
+#include "editor/OutputWatch.h"
 
 #include <functional>
 
 // The whole editor, the content of the main window: the device panel, the model box, the four
 // attribute boxes of the selected control with their labels, the command buttons and the logos.
 // A click on a panel element selects that control; a choice in an attribute box goes through one
-// setter of the selected element into the device record and the current map.
+// setter of the selected element into the device record and the current map. Every change of the
+// maps made here can be undone (Ctrl+Z) and redone (Ctrl+Shift+Z, Ctrl+Y). A watch on the MIDI
+// outputs keeps the connection line at the top up to date.
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener
 {
 public:
     ContentComponent();
-    ~ContentComponent() override = default;
+    ~ContentComponent() override;
 
     // Shows the keyboard picture of a model index 0 to 4; other indexes change nothing.
     void updPianoImg(int modelIndex);
@@ -35,6 +39,10 @@ public:
     void applyDeviceChoice(int dialogResult, const juce::String& chosenDevice);
     void loadMappingFrom(const juce::File& file);
     void saveMappingTo(const juce::File& file);
+
+    // Looks at the MIDI outputs now, as the port watch does every second.
+    void lookAtOutputs();
+    const ConnectionIndicator& getConnectionIndicator() const { return connection; }
 
     juce::Rectangle<int> vorlaLogoArea() const;
     juce::Rectangle<int> prodLogoArea() const;
@@ -71,6 +79,9 @@ private:
     void resetCurrentMap();
     void autoPickDevice();
     void showModelOf(const juce::String& deviceName);
+    void showModelOfProductId();
+    void outputChanged(bool pickedByWatch);
+    bool undoOrRedo(const juce::KeyPress& key);
 
     void updLayoutOfComboBoxes();
     void updLayoutOfCommandBtns();
@@ -95,6 +106,8 @@ private:
     CommandButton saveBtn, loadBtn, sendBtn, upgradeBtn, connectBtn;
     MixerSection mixerSection;
     bool logoHover = false;
+    ConnectionIndicator connection;
+    OutputWatch portWatch{[this](bool picked) { outputChanged(picked); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)
 };

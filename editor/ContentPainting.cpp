@@ -18,6 +18,10 @@ void ContentComponent::resized()
     updLayoutOfComboBoxes();
     updLayoutOfCommandBtns();
     mixerSection.setBounds(0, prodLogoArea().getBottom(), getWidth(), getHeight());
+
+    // In the free strip between the product logo and the model box, ending just before the box.
+    const int left = prodLogoArea().getRight() + 4;
+    connection.setBounds(left, serieBox.getY(), serieBox.getX() - 8 - left, serieBox.getHeight());
 }
 
 void ContentComponent::updLayoutOfComboBoxes()

@@ -30,7 +30,12 @@ bool validDeviceName(const juce::String& name)
 
 juce::String getFirstDevnamByPidRange()
 {
-    for (const auto& name : DeviceSelectHelper::getDeviceNames())
+    return getFirstDevnamByPidRange(DeviceSelectHelper::getDeviceNames());
+}
+
+juce::String getFirstDevnamByPidRange(const juce::StringArray& deviceNames)
+{
+    for (const auto& name : deviceNames)
         if (isPidInRange(static_cast<int>(vorla::Product::fromDeviceName(name))))
             return name;
     return {};

@@ -3,7 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // The MIDI output the user chose last, or that the editor picked by itself; lives for the whole
-// process and is never stored. Message thread only.
+// process, and the editor hands it to the device manager to keep for the next start. Message
+// thread only.
 extern juce::String g_lastSelectedDevice;
 
 // Which of the system's MIDI outputs belong to the maker's devices.
@@ -18,3 +19,5 @@ bool validDeviceName(const juce::String& name);
 
 // The first valid output that is one of the five models of the product family, or an empty string.
 juce::String getFirstDevnamByPidRange();
+// The same among names already listed by getDeviceNames().
+juce::String getFirstDevnamByPidRange(const juce::StringArray& deviceNames);

@@ -9,6 +9,13 @@
 
 namespace
 {
+// Edits through the element join the device manager's undo history.
+juce::UndoManager* undoManager()
+{
+    auto* orbek = Orbek::getInstance();
+    return orbek != nullptr ? &orbek->getUndoManager() : nullptr;
+}
+
 int currentModeId()
 {
     return Orbek::getInstance()->getCurrentMap().getCtMode().getType();
@@ -37,22 +44,23 @@ MappableButton::MappableButton(const juce::String& name) : juce::TextButton(name
 void MappableButton::setMapping(juce::ValueTree control)
 {
     cid = control.getProperty(Tags::id);
-    type.referTo(control.getPropertyAsValue(Tags::type, nullptr));
-    chan.referTo(control.getPropertyAsValue(Tags::chan, nullptr));
+    auto* undo = undoManager();
+    type.referTo(control.getPropertyAsValue(Tags::type, undo));
+    chan.referTo(control.getPropertyAsValue(Tags::chan, undo));
 
     if (controlIsPiano(cid))
     {
-        ocva.referTo(control.getPropertyAsValue(Tags::ocva, nullptr));
-        tranva.referTo(control.getPropertyAsValue(Tags::tranva, nullptr));
-        cvva.referTo(control.getPropertyAsValue(Tags::cvva, nullptr));
+        ocva.referTo(control.getPropertyAsValue(Tags::ocva, undo));
+        tranva.referTo(control.getPropertyAsValue(Tags::tranva, undo));
+        cvva.referTo(control.getPropertyAsValue(Tags::cvva, undo));
         return;
     }
 
-    value.referTo(control.getPropertyAsValue(Tags::value, nullptr));
+    value.referTo(control.getPropertyAsValue(Tags::value, undo));
     if (cid == 2)
-        susva.referTo(control.getPropertyAsValue(Tags::susva, nullptr));
+        susva.referTo(control.getPropertyAsValue(Tags::susva, undo));
     else if (controlHasClockwise(cid))
-        cwva.referTo(control.getPropertyAsValue(Tags::cwva, nullptr));
+        cwva.referTo(control.getPropertyAsValue(Tags::cwva, undo));
 }
 
 int MappableButton::getMsgType() const

@@ -47,7 +47,7 @@ void CtMap::addMissingProperties()
     }
 }
 
-void CtMap::setDefaultValues()
+void CtMap::setDefaultValues(juce::UndoManager* undo)
 {
     const int m = getCtMode().getType();
 
@@ -59,14 +59,14 @@ void CtMap::setDefaultValues()
         auto c = getControl(count);
         const int id = c.getProperty(Tags::id, count + 1);
 
-        c.setProperty(Tags::type, Defa::getMstyStr(Defa::getMsgType(m, id)), nullptr);
-        c.setProperty(Tags::chan, Defa::getChan(m, id), nullptr);
-        c.setProperty(Tags::value, Defa::factoryValue(m, id), nullptr);
+        c.setProperty(Tags::type, Defa::getMstyStr(Defa::getMsgType(m, id)), undo);
+        c.setProperty(Tags::chan, Defa::getChan(m, id), undo);
+        c.setProperty(Tags::value, Defa::factoryValue(m, id), undo);
 
         if (id == 1)
-            c.setProperty(Tags::ocva, Defa::getOcValue(m, id), nullptr);
+            c.setProperty(Tags::ocva, Defa::getOcValue(m, id), undo);
         else if (id == 2)
-            c.setProperty(Tags::susva, Defa::getSusValue(m, id), nullptr);
+            c.setProperty(Tags::susva, Defa::getSusValue(m, id), undo);
     }
 }
 

@@ -17,8 +17,9 @@ public:
     void addMissingProperties();
 
     // Fills in the factory assignment; in a Mackie Control mode also restores the device record.
-    void setDefaultValues();
-    void reset() { setDefaultValues(); }
+    // With an undo manager the changes of the map become part of its current transaction.
+    void setDefaultValues(juce::UndoManager* undo = nullptr);
+    void reset(juce::UndoManager* undo = nullptr) { setDefaultValues(undo); }
 
     void getControls(juce::Array<juce::ValueTree>& buttons, juce::Array<juce::ValueTree>& pedalsAndWheels,
                      juce::Array<juce::ValueTree>& jogWheels, juce::Array<juce::ValueTree>& faders,

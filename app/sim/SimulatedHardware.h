@@ -3,21 +3,29 @@
 #include "device/VirtualMidiPorts.h"
 #include "tools/simcontroller/SimulatedController.h"
 
+#include <juce_events/juce_events.h>
+
 #include <memory>
 
 // The hardware of the simulator build: in-process MIDI ports put in place of the system's, with a
-// simulated 'Dravin 5 Quib' plugged in unless none is wanted.
-class SimulatedHardware
+// simulated 'Dravin 5 Quib' attached unless none is wanted. While it exists, the signal SIGUSR1
+// unplugs the controller and SIGUSR2 plugs it in, for the demo and the on-screen tests.
+class SimulatedHardware final : private juce::Timer
 {
 public:
-    // The controller, if attached, misbehaves in upgrade mode as `upgradeBehaviour` says.
-    SimulatedHardware(bool attachController, const SimulatedController::UpgradeBehaviour& upgradeBehaviour);
-    ~SimulatedHardware();
+    // The controller, if attached, starts unplugged when asked, and misbehaves in upgrade mode as
+    // `upgradeBehaviour` says.
+    SimulatedHardware(bool attachController, bool unpluggedAtStart,
+                      const SimulatedController::UpgradeBehaviour& upgradeBehaviour);
+    ~SimulatedHardware() override;
 
     // Null when no controller is attached.
     const SimulatedController* getController() const { return controller.get(); }
 
 private:
+    // The signal handlers only note the signal; this acts on it on the message thread.
+    void timerCallback() override;
+
     VirtualMidiPorts ports;
     ScopedMidiPortsReplacement replacement{ports};
     std::unique_ptr<SimulatedController> controller;

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "device/Settings.h"
+#include "editor/OutputWatch.h"
 #include "tools/simcontroller/UpgradeFaultText.h"
 #include "vorla/core/FirmwareServer.h"
 
@@ -43,7 +44,9 @@ void SimulatorApp::initialise(const juce::String& commandLine)
         vorla::FirmwareServer::setBaseAddressForTesting(juce::URL(server));
 
     hardware = std::make_unique<SimulatedHardware>(environment("TESK_SIM_NO_DEVICE") != "1",
+                                                   environment("TESK_SIM_UNPLUGGED") == "1",
                                                    upgradeBehaviour(environment("TESK_SIM_UPGRADE_FAULT")));
+    OutputWatch::setLooksByTimer(environment("TESK_SIM_NO_PORT_WATCH") != "1");
 
     if (const auto path = environment("TESK_WINDOW_LOG"); path.isNotEmpty())
         windowLog = std::make_unique<WindowLog>(juce::File(path));

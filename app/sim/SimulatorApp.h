@@ -12,7 +12,11 @@
 // the folder "Dravin Quib Tesk Simulator" of the user's application data (~/.config on Linux).
 // Unlike the real program it reads these environment variables, all optional:
 //   TESK_SETTINGS_ROOT  a folder that takes the place of the simulator's settings folder
-//   TESK_SIM_NO_DEVICE  "1": no controller is plugged in
+//   TESK_SIM_NO_DEVICE  "1": no controller is attached
+//   TESK_SIM_UNPLUGGED  "1": the controller starts unplugged (SIGUSR2 plugs it in, SIGUSR1
+//                       unplugs it, at any time)
+//   TESK_SIM_NO_PORT_WATCH  "1": the editor looks at the MIDI outputs only when a command runs,
+//                       never on its own (for the idle benchmark)
 //   TESK_SIM_UPGRADE_FAULT  how the controller misbehaves in upgrade mode, e.g.
 //                       "silent-at-write:5" (parseUpgradeFault lists them)
 //   TESK_SIM_REPORT     a JSON file with every dump the controller received (DumpReport), kept

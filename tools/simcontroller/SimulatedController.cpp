@@ -2,6 +2,8 @@
 
 #include "vorla/core/Product.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int deliveryWaitMs = 1000;
@@ -42,6 +44,32 @@ void SimulatedController::addUpgradePorts()
 {
     ports.addOutput(upgradePortName, [this](const juce::MidiMessage& m) { receive(m); });
     ports.addInput(upgradePortName);
+}
+
+// The ports are changed outside the controller's lock: the ports call the controller with theirs.
+void SimulatedController::unplug()
+{
+    Mode was;
+    {
+        const juce::ScopedLock sl(lock);
+        was = std::exchange(mode, Mode::absent);
+        if (was != Mode::absent)
+            changed();
+    }
+    if (was != Mode::absent)
+        ports.removePorts(was == Mode::ordinary ? portName : juce::String(upgradePortName));
+}
+
+void SimulatedController::plugIn()
+{
+    {
+        const juce::ScopedLock sl(lock);
+        if (mode != Mode::absent)
+            return;
+        mode = Mode::ordinary;
+        changed();
+    }
+    addOrdinaryPorts();
 }
 
 std::vector<DecodedDump> SimulatedController::getDumps() const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/VirtualMidiPorts.h"
 #include "device/DumpDecoder.h"
+#include "device/VirtualMidiPorts.h"
 #include "tools/simcontroller/DelayedActions.h"
 #include "tools/simcontroller/UpgradeDecoder.h"
 
@@ -74,6 +74,12 @@ public:
     Mode getMode() const;
     // Waits, bounded, until the controller is in `mode`.
     bool waitForMode(Mode mode, int timeoutMs) const;
+
+    // The USB cable: unplugging takes every port of the controller away (mode absent); plugging
+    // it in again shows its ordinary ports, as after power-up. Each does nothing when the cable
+    // is already so.
+    void unplug();
+    void plugIn();
 
     // Grows with every change a report would show.
     int getChangeCount() const;
