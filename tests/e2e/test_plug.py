@@ -56,7 +56,9 @@ def body(s):
 
     os.kill(s.app.pid, signal.SIGUSR2)
     back = wait_for_dot(s, window, True, "controller-back")
-    check(back == present, "the controller back reads as it did when first plugged in")
+    # The dot's edge may differ by a few anti-aliased pixels with what was drawn before it.
+    differing = sum(1 for a, b in zip(back, present) if a != b)
+    check(differing < len(present) // 100, f"the controller back reads unlike when first plugged in ({differing} bytes)")
 
     s.activate(window)
     dump = send_and_expect_done(s, window, 0)

@@ -8,44 +8,66 @@ import harness
 import settings_file
 from editor_layout import CHANNEL_BOX, KEYBOARD
 from harness import check
-from screen_area import pixels
+from screen_area import differing, pixels
 from test_send import send_and_expect_done
 
 EDITOR_AREA = (0, 0, 979, 473)
+# The pointer rests on the channel box's caption, where the next click goes anyway.
+REST = (CHANNEL_BOX[0] + CHANNEL_BOX[2] // 2, CHANNEL_BOX[1] - 10)
 
 
-def wait_for_window_as(s, window, expected, what):
-    harness.wait_until(what, lambda: pixels(s, window, EDITOR_AREA, "editor") == expected, timeout=10)
+def wait_for_window_as(s, window, expected, other, what):
+    """Waits until the channel box and the whole window look like `expected` rather than like
+    `other` (byte-equal they need not be: edges drawn over what was there before may differ by a
+    few anti-aliased pixels)."""
+
+    def closer():
+        for area, want in expected:
+            now = pixels(s, window, area, "editor", REST)
+            if differing(now, want) >= differing(now, dict(other)[area]):
+                return False
+        return True
+
+    harness.wait_until(what, closer, timeout=10)
+
+
+def looks(s, window):
+    return [(area, pixels(s, window, area, "editor", REST)) for area in (CHANNEL_BOX, EDITOR_AREA)]
 
 
 def body(s):
     window = s.launch()
     s.activate(window)
+    empty = pixels(s, window, CHANNEL_BOX, "box", REST)
     s.click_centre(window, KEYBOARD)
-    before = pixels(s, window, EDITOR_AREA, "editor")
+    harness.wait_until("the keyboard's channel in the box",
+                       lambda: pixels(s, window, CHANNEL_BOX, "box", REST) != empty)
+    before = looks(s, window)
 
-    s.choose_in_box(window, CHANNEL_BOX, 15)  # "1" -> "16"
-    edited = pixels(s, window, EDITOR_AREA, "editor")
-    check(edited != before, "choosing channel 16 changed nothing on screen")
+    # "1" -> "16"; a list whose keys were lost under load leaves "1", so the choice is made again.
+    s.repeat_until("the channel box to show the choice", lambda: s.choose_in_box(window, CHANNEL_BOX, 15),
+                   lambda: pixels(s, window, CHANNEL_BOX, "box", REST) != dict(before)[CHANNEL_BOX])
+    edited = looks(s, window)
+    check(dict(edited)[CHANNEL_BOX] != dict(before)[CHANNEL_BOX], "choosing channel 16 left the box as it was")
     s.screenshot("channel-16")
 
     s.activate(window)
     s.key("ctrl+z")
-    wait_for_window_as(s, window, before, "Ctrl+Z to give back the window as before the edit")
+    wait_for_window_as(s, window, before, edited, "Ctrl+Z to give back the window as before the edit")
     s.screenshot("after-ctrl-z")
     dump = send_and_expect_done(s, window, 0)
     check(dump["piano"] == "90 08 08 00 F0", f"after Ctrl+Z the keyboard record sent is {dump['piano']}")
 
     s.activate(window)
     s.key("ctrl+shift+z")
-    wait_for_window_as(s, window, edited, "Ctrl+Shift+Z to bring the edit back")
+    wait_for_window_as(s, window, edited, before, "Ctrl+Shift+Z to bring the edit back")
     s.screenshot("after-ctrl-shift-z")
     dump = send_and_expect_done(s, window, 1)
     check(dump["piano"] == "9F 08 08 00 F0", f"after Ctrl+Shift+Z the keyboard record sent is {dump['piano']}")
 
     s.activate(window)
     s.key("ctrl+z")
-    wait_for_window_as(s, window, before, "the last Ctrl+Z")
+    wait_for_window_as(s, window, before, edited, "the last Ctrl+Z")
     s.quit_with_escape(window)
     keyboard = settings_file.control(settings_file.read_modes(s.settings_file()), "Nuendo", 1)
     check(keyboard["chan"] == "1", f"saved keyboard {keyboard}")
