@@ -21,14 +21,19 @@ def wait_for_window_as(s, window, expected, other, what):
     `other` (byte-equal they need not be: edges drawn over what was there before may differ by a
     few anti-aliased pixels)."""
 
+    seen = []
+
     def closer():
+        seen.clear()
         for area, want in expected:
             now = pixels(s, window, area, "editor", REST)
-            if differing(now, want) >= differing(now, dict(other)[area]):
-                return False
-        return True
+            seen.append((area, differing(now, want), differing(now, dict(other)[area])))
+        return all(to_expected < to_other for _, to_expected, to_other in seen)
 
-    harness.wait_until(what, closer, timeout=10)
+    try:
+        harness.wait_until(what, closer, timeout=10)
+    except harness.TestFailure:
+        raise harness.TestFailure(f"{what}: bytes differing from the expected and the other look per area: {seen}")
 
 
 def looks(s, window):
@@ -42,6 +47,7 @@ def body(s):
     s.click_centre(window, KEYBOARD)
     harness.wait_until("the keyboard's channel in the box",
                        lambda: pixels(s, window, CHANNEL_BOX, "box", REST) != empty)
+    harness.wait_until_stable("the window to settle", lambda: pixels(s, window, EDITOR_AREA, "editor", REST), hold=1.0)
     before = looks(s, window)
 
     # "1" -> "16"; a list whose keys were lost under load leaves "1", so the choice is made again.

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(UndoRedo, everyKindOfEditIsUndoneAndRedoneWhole)
 {
-    using Action = std::function<void(UndoRedo&)>;
+    using Action = std::function<void()>;
     struct Edit
     {
         const char* what;
@@ -66,31 +66,31 @@ TEST_F(UndoRedo, everyKindOfEditIsUndoneAndRedoneWhole)
         Action prepare;      // a step of its own before the edit
         Action make;
     };
-    const Action nothing = [](UndoRedo&) {};
+    const Action nothing = [] {};
     const std::vector<Edit> edits{
-        {"keyboard channel", "Keyboard", nothing, [](UndoRedo& t) { t.choose("chanBox", 16); }},
-        {"keyboard curve", "Keyboard", nothing, [](UndoRedo& t) { t.choose("typeBox", 4); }},
-        {"keyboard octave", "Keyboard", nothing, [](UndoRedo& t) { t.choose("valueBox", 7); }},
-        {"keyboard transposition", "Keyboard", nothing, [](UndoRedo& t) { t.choose("susBox", 2); }},
-        {"sustain value", "Sustain pedal input", nothing, [](UndoRedo& t) { t.choose("valueBox", 70); }},
-        {"sustain polarity", "Sustain pedal input", nothing, [](UndoRedo& t) { t.choose("susBox", 2); }},
-        {"knob channel", "Knob, upper half", nothing, [](UndoRedo& t) { t.choose("chanBox", 5); }},
-        {"knob value", "Knob, lower half", nothing, [](UndoRedo& t) { t.choose("valueBox", 30); }},
-        {"model box", "", nothing, [](UndoRedo& t) { t.choose("serieBox", 5); }},
+        {"keyboard channel", "Keyboard", nothing, [this] { choose("chanBox", 16); }},
+        {"keyboard curve", "Keyboard", nothing, [this] { choose("typeBox", 4); }},
+        {"keyboard octave", "Keyboard", nothing, [this] { choose("valueBox", 7); }},
+        {"keyboard transposition", "Keyboard", nothing, [this] { choose("susBox", 2); }},
+        {"sustain value", "Sustain pedal input", nothing, [this] { choose("valueBox", 70); }},
+        {"sustain polarity", "Sustain pedal input", nothing, [this] { choose("susBox", 2); }},
+        {"knob channel", "Knob, upper half", nothing, [this] { choose("chanBox", 5); }},
+        {"knob value", "Knob, lower half", nothing, [this] { choose("valueBox", 30); }},
+        {"model box", "", nothing, [this] { choose("serieBox", 5); }},
         {"reset key R", "Keyboard",
-         [](UndoRedo& t)
+         [this]
          {
-             t.choose("chanBox", 3);
-             t.choose("typeBox", 5);
+             choose("chanBox", 3);
+             choose("typeBox", 5);
          },
-         [](UndoRedo& t) { t.press(juce::KeyPress('R')); }},
+         [this] { press(juce::KeyPress('R')); }},
         {"Load File", "Keyboard",
-         [](UndoRedo& t)
+         [this]
          {
-             t.mapFile = t.logicMapFile();
-             t.choose("chanBox", 7);
+             mapFile = logicMapFile();
+             choose("chanBox", 7);
          },
-         [](UndoRedo& t) { t.ed().loadMappingFrom(t.mapFile); }},
+         [this] { ed().loadMappingFrom(mapFile); }},
     };
 
     for (const auto& edit : edits)
@@ -101,10 +101,10 @@ TEST_F(UndoRedo, everyKindOfEditIsUndoneAndRedoneWhole)
         makeEditor();
         if (juce::String(edit.control).isNotEmpty())
             select(edit.control);
-        edit.prepare(*this);
+        edit.prepare();
 
         const auto before = state();
-        edit.make(*this);
+        edit.make();
         const auto after = state();
         ASSERT_NE(after, before) << "the edit changes something";
 
@@ -141,7 +141,7 @@ TEST_F(UndoRedo, theSettingsWrittenAtQuitHoldWhatIsShownAfterAnUndo)
     makeEditor();
     select("Keyboard");
     choose("chanBox", 5);
-    const auto shown = orbek().getModes().createCopy();
+    auto shown = orbek().getModes().createCopy();
     choose("chanBox", 11);
     ed().loadMappingFrom(logicMapFile());
     press(undoKey);
@@ -151,6 +151,8 @@ TEST_F(UndoRedo, theSettingsWrittenAtQuitHoldWhatIsShownAfterAnUndo)
     editor.reset();
     restartDeviceManager();
     orbek().restoreSettings();
+    // Settings that hold no product id restore with id 0.
+    shown.setProperty(Tags::pid, 0, nullptr);
     EXPECT_TRUE(orbek().getModes().isEquivalentTo(shown)) << orbek().getModes().toXmlString();
     EXPECT_EQ(orbek().getCurrentCtMode().getSlug(), "Nuendo");
 }
