@@ -24,8 +24,3 @@ def pixels(s, window, bounds, label="area", spot=PARKING):
     x, y, w, h = bounds
     return subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{info['x'] + x}+{info['y'] + y}", "rgb:-"],
                           capture_output=True, timeout=20, check=True).stdout
-
-
-def differing(a, b):
-    """How many bytes of two equally large areas differ."""
-    return sum(1 for x, y in zip(a, b) if x != y) + abs(len(a) - len(b))
