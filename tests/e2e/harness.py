@@ -309,11 +309,18 @@ class Session:
     def activate(self, window):
         """Makes the window the active one. While one of the program's lists is open the program
         keeps the focus in the list; a failure names the lists open then."""
+
+        def ask():
+            # xdotool's own wait for the window can outlast a window that is closing; the probe
+            # below decides.
+            try:
+                run(["xdotool", "windowactivate", "--sync", str(window)], self.env(), timeout=10, check_rc=False)
+            except subprocess.TimeoutExpired:
+                pass
+
         try:
-            self.repeat_until(f"the window {window} to take the focus",
-                              lambda: run(["xdotool", "windowactivate", "--sync", str(window)], self.env(),
-                                          timeout=PATIENCE_S, check_rc=False),
-                              lambda: self.active_window() == window, timeout=10)
+            self.repeat_until(f"the window {window} to take the focus", ask, lambda: self.active_window() == window,
+                              timeout=10)
         except TestFailure as failure:
             raise TestFailure(f"{failure} ({self.focus_state()})") from None
 
@@ -340,9 +347,11 @@ class Session:
         raise TestFailure(f"gave up after {attempts} tries waiting for {what}")
 
     def click_to_open(self, window, bounds, title):
-        """Clicks a button that opens a modal window of that title."""
+        """Clicks a button that opens a modal window of that title. A click can be dropped (a
+        button that is still disabled, a dialog still closing); once the window is on its way a
+        further click meets the modal window and does nothing, so clicks are repeated often."""
         self.repeat_until(f'the window "{title}"', lambda: self.click_centre(window, bounds),
-                          lambda: self.find_windows(title))
+                          lambda: self.find_windows(title), attempts=PATIENCE_S // 5, timeout=5)
         return self.wait_for_window(title)
 
     def choose_in_box(self, window, bounds, steps_down):
