@@ -5,29 +5,40 @@
 # the end prints the passes and failures per test, and the logs of the failed runs are kept in
 # build/stress-e2e/. A test that cannot run because another copy of the program holds its lock
 # counts as failed (CI=true). Run as root, the script takes a private /var/tmp for that lock.
-#   scripts/stress-e2e.sh [--load] [ROUNDS]
+# --only e2e or --only leak runs one label alone (and needs only its build).
+#   scripts/stress-e2e.sh [--load] [--only e2e|leak] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-load=0
-rounds=5
-for arg in "$@"; do
-    case $arg in
-        --load) load=1 ;;
-        '' | *[!0-9]*)
-            echo "usage: $0 [--load] [ROUNDS]" >&2
-            exit 2
-            ;;
-        *) rounds=$arg ;;
-    esac
-done
 
 if [[ $(id -u) == 0 && -z ${TESK_PRIVATE_VAR_TMP:-} ]]; then
     exec unshare --mount --propagation private env TESK_PRIVATE_VAR_TMP=1 \
         bash -c 'mount -t tmpfs none /var/tmp && exec bash "$0" "$@"' "$0" "$@"
 fi
 
-for dir in build build-asan; do
+usage() {
+    echo "usage: $0 [--load] [--only e2e|leak] [ROUNDS]" >&2
+    exit 2
+}
+load=0
+rounds=5
+labels=(e2e leak)
+while (($#)); do
+    case $1 in
+        --load) load=1 ;;
+        --only)
+            [[ ${2:-} == e2e || ${2:-} == leak ]] || usage
+            labels=("$2")
+            shift
+            ;;
+        '' | *[!0-9]*) usage ;;
+        *) rounds=$1 ;;
+    esac
+    shift
+done
+declare -A build_of=([e2e]=build [leak]=build-asan)
+
+for label in "${labels[@]}"; do
+    dir=${build_of[$label]}
     [[ -f $dir/CTestTestfile.cmake ]] || {
         echo "$dir is not built (see the README)" >&2
         exit 2
@@ -80,8 +91,9 @@ for ((round = 1; round <= rounds; round++)); do
     fi
     round_start=$SECONDS
     echo "round $round of $rounds$( ((load)) && echo ', beside stress-ng --cpu 2')"
-    run_label build e2e "$round"
-    run_label build-asan leak "$round"
+    for label in "${labels[@]}"; do
+        run_label "${build_of[$label]}" "$label" "$round"
+    done
     stop_load
     echo "  took $((SECONDS - round_start)) s"
 done
