@@ -303,8 +303,10 @@ class Session:
         return int(out) if out.isdigit() else None
 
     def focus_state(self):
-        """The active window and the program's open lists, for a failure message."""
-        return f"active: {self.active_window()}, open lists: {self.find_windows(LIST_TITLE)}"
+        """The active window, the window with the keyboard input and the program's open lists,
+        for a failure message."""
+        keys_to = run(["xdotool", "getwindowfocus", "-f"], self.env(), check_rc=False).strip()
+        return f"active: {self.active_window()}, keys to: {keys_to}, open lists: {self.find_windows(LIST_TITLE)}"
 
     def activate(self, window):
         """Makes the window the active one. While one of the program's lists is open the program
@@ -376,7 +378,10 @@ class Session:
         else:
             raise TestFailure(f"the combo box at {bounds} dropped its list three times")
         self.key(*(["Down"] * steps_down), "Return")
-        self.wait_until_gone(LIST_TITLE)
+        try:
+            self.wait_until_gone(LIST_TITLE)
+        except TestFailure as failure:
+            raise TestFailure(f"{failure} after {steps_down} x Down and Return ({self.focus_state()})") from None
 
     def key(self, *keys):
         run(["xdotool", "key", "--delay", "30", *keys], self.env())
