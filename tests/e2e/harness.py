@@ -294,8 +294,14 @@ class Session:
         box = self.wait_for_window(title)
         if screenshot_label:
             self.screenshot(screenshot_label)
-        self.activate(box)
-        self.key("Return")
+
+        def press():
+            self.activate(box)
+            self.key("Return")
+
+        # A key that comes while the box is still taking the focus can be lost; while the box
+        # stays, pressing again does no harm.
+        self.repeat_until(f'the box "{title}" to close', press, lambda: box not in self.find_windows(title))
         self.wait_until_gone(title)
 
     def active_window(self):
