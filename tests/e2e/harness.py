@@ -3,7 +3,11 @@
 Each test gets a private X server (Xvfb, 1280 x 800) with openbox as window manager, its own work
 folder for settings, files and logs, and a screenshot folder under the build folder. The program is
 driven with xdotool and looked at with xwininfo, xprop and ImageMagick's import. Every wait is
-bounded, and every process the harness starts is ended when the test ends, however it ends.
+on something the program shows or reports, ends as soon as it holds, and is bounded; every process
+the harness starts is ended when the test ends, however it ends.
+
+Under CI=true a test that cannot run because another copy of the program holds the machine-wide
+lock fails; elsewhere it is skipped and says why.
 """
 
 import argparse
@@ -30,6 +34,17 @@ JUCE_LOCK_FILE = "/var/tmp/juceAppLock_" + APP_NAME
 # ctest's code for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).
 SKIPPED = 77
 
+# The limit of a wait for the program to do something. A wait ends as soon as its condition holds,
+# so the limit costs nothing when the program is quick; it is sized for the sanitizer build on a
+# two-core machine busy with other builds, where a step can take many times as long as usual.
+PATIENCE_S = 60
+# The program's start, and its quit (the leak check runs at the end of a sanitizer build's run).
+START_S = 120
+QUIT_S = 120
+
+# JUCE's popup lists (a combo box's items) are windows of this name.
+LIST_TITLE = "menu"
+
 # The sanitizers' settings reach the program when a run sets them (the leak runs of the sanitizer
 # build do). A report is the first line the sanitizers, or JUCE's leak detector in a debug build,
 # write to the program's output.
@@ -46,7 +61,7 @@ def check(condition, message):
         raise TestFailure(message)
 
 
-def wait_until(what, probe, timeout=10.0, interval=0.05):
+def wait_until(what, probe, timeout=PATIENCE_S, interval=0.05):
     """Polls `probe` until it returns something true and returns that; fails after `timeout` s."""
     deadline = time.monotonic() + timeout
     while True:
@@ -58,7 +73,7 @@ def wait_until(what, probe, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
-def wait_until_stable(what, probe, hold=1.0, timeout=10.0, interval=0.05):
+def wait_until_stable(what, probe, hold=1.0, timeout=PATIENCE_S, interval=0.05):
     """Waits until `probe` has returned something true for `hold` seconds in a row."""
     deadline = time.monotonic() + timeout
     since = None
@@ -75,7 +90,17 @@ def wait_until_stable(what, probe, hold=1.0, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
-def run(args, env, timeout=10.0, check_rc=True):
+def holds_for(probe, hold, interval=0.05):
+    """True when `probe` stays true for `hold` seconds; False as soon as it does not."""
+    deadline = time.monotonic() + hold
+    while time.monotonic() < deadline:
+        if not probe():
+            return False
+        time.sleep(interval)
+    return bool(probe())
+
+
+def run(args, env, timeout=PATIENCE_S, check_rc=True):
     done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
     if check_rc and done.returncode != 0:
         raise TestFailure(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
@@ -158,11 +183,11 @@ class Session:
         self.spawn(["openbox", "--sm-disable", "--config-file", config], "openbox", env=self.env())
         wait_until("openbox to manage the display",
                    lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env(),
-                                              check_rc=False), timeout=15)
+                                              check_rc=False), timeout=PATIENCE_S)
 
     @staticmethod
     def read_display_number(fd, xvfb):
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + PATIENCE_S
         text = b""
         os.set_blocking(fd, False)
         while not text.endswith(b"\n"):
@@ -204,7 +229,7 @@ class Session:
         self.app = self.start_app(**kwargs)
         return self.wait_for_main_window()
 
-    def wait_for_exit(self, process, what, timeout=15):
+    def wait_for_exit(self, process, what, timeout=QUIT_S):
         try:
             return process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -244,7 +269,7 @@ class Session:
             "viewable": fields.get("Map State") == "IsViewable",
         }
 
-    def wait_for_window(self, title, size=None, timeout=15):
+    def wait_for_window(self, title, size=None, timeout=PATIENCE_S):
         """Waits for a visible window of that title (and size, if given; a new window can first
         show up at 1 x 1) and returns its id."""
 
@@ -259,9 +284,9 @@ class Session:
 
     def wait_for_main_window(self):
         check(self.app.poll() is None, "the program ended at start")
-        return self.wait_for_window(MAIN_TITLE, EDITOR_SIZE, timeout=20)
+        return self.wait_for_window(MAIN_TITLE, EDITOR_SIZE, timeout=START_S)
 
-    def wait_until_gone(self, title, timeout=10):
+    def wait_until_gone(self, title, timeout=PATIENCE_S):
         wait_until(f'the window "{title}" to close', lambda: not self.find_windows(title), timeout=timeout)
 
     def close_message_box(self, title, screenshot_label=None):
@@ -269,18 +294,43 @@ class Session:
         box = self.wait_for_window(title)
         if screenshot_label:
             self.screenshot(screenshot_label)
-        self.activate(box)
-        self.key("Return")
+
+        def press():
+            self.activate(box)
+            self.key("Return")
+
+        # A key that comes while the box is still taking the focus can be lost; while the box
+        # stays, pressing again does no harm.
+        self.repeat_until(f'the box "{title}" to close', press, lambda: box not in self.find_windows(title))
         self.wait_until_gone(title)
 
     def active_window(self):
         out = run(["xdotool", "getactivewindow"], self.env(), check_rc=False).strip()
         return int(out) if out.isdigit() else None
 
+    def focus_state(self):
+        """The active window, the window with the keyboard input and the program's open lists,
+        for a failure message."""
+        keys_to = run(["xdotool", "getwindowfocus", "-f"], self.env(), check_rc=False).strip()
+        return f"active: {self.active_window()}, keys to: {keys_to}, open lists: {self.find_windows(LIST_TITLE)}"
+
     def activate(self, window):
-        self.repeat_until(f"the window {window} to take the focus (active: {self.active_window()})",
-                          lambda: run(["xdotool", "windowactivate", "--sync", str(window)], self.env(), check_rc=False),
-                          lambda: self.active_window() == window, timeout=3)
+        """Makes the window the active one. While one of the program's lists is open the program
+        keeps the focus in the list; a failure names the lists open then."""
+
+        def ask():
+            # xdotool's own wait for the window can outlast a window that is closing; the probe
+            # below decides.
+            try:
+                run(["xdotool", "windowactivate", "--sync", str(window)], self.env(), timeout=10, check_rc=False)
+            except subprocess.TimeoutExpired:
+                pass
+
+        try:
+            self.repeat_until(f"the window {window} to take the focus", ask, lambda: self.active_window() == window,
+                              timeout=10)
+        except TestFailure as failure:
+            raise TestFailure(f"{failure} ({self.focus_state()})") from None
 
     # ---- input ------------------------------------------------------------------------------
 
@@ -292,7 +342,7 @@ class Session:
         x, y, w, h = bounds
         self.click(window, x + w // 2, y + h // 2)
 
-    def repeat_until(self, what, action, probe, attempts=3, timeout=5):
+    def repeat_until(self, what, action, probe, attempts=3, timeout=20):
         """Does `action` until `probe` holds, at most `attempts` times. Input can be lost while the
         focus or a closing popup is still moving between windows; every use here is one whose
         repeat does no harm (the window it waits for is modal, or is gone)."""
@@ -305,36 +355,45 @@ class Session:
         raise TestFailure(f"gave up after {attempts} tries waiting for {what}")
 
     def click_to_open(self, window, bounds, title):
-        """Clicks a button that opens a modal window of that title."""
+        """Clicks a button that opens a modal window of that title. A click can be dropped (a
+        button that is still disabled, a dialog still closing); once the window is on its way a
+        further click meets the modal window and does nothing, so clicks are repeated often."""
         self.repeat_until(f'the window "{title}"', lambda: self.click_centre(window, bounds),
-                          lambda: self.find_windows(title))
+                          lambda: self.find_windows(title), attempts=PATIENCE_S // 5, timeout=5)
         return self.wait_for_window(title)
 
     def choose_in_box(self, window, bounds, steps_down):
         """Opens a combo box and takes the item `steps_down` places below the selected one. JUCE
-        opens the list with the selected item highlighted; the arrow keys move the highlight. A
-        box ignores a click that comes while it is still closing its previous list (JUCE closes
-        it asynchronously), and JUCE drops a list at once when it finds, in that moment, no window
-        of the program focused; so the click is repeated until a list shows and stays."""
+        opens the list with the selected item highlighted; the arrow keys move the highlight.
+        One click opens one list, however long the program takes to show it: a second click while
+        the list is on its way would close it again, and the keys meant for the list would then
+        reach the box and open another. A box ignores a click while it is still closing its
+        previous list, so that list must be gone first; and JUCE drops a new list at once when it
+        finds, in that moment, no window of the program focused: only such a dropped list is
+        clicked for again."""
         for _ in range(3):
+            self.wait_until_gone(LIST_TITLE)
             self.activate(window)  # keys sent while a closing dialog still holds the focus are lost
             self.click_centre(window, bounds)
             try:
-                wait_until("a combo box list", lambda: self.find_windows("menu"), timeout=3)
-                wait_until_stable("the list to stay", lambda: self.find_windows("menu"), hold=0.3, timeout=3)
+                wait_until(f"a list from the combo box at {bounds}", lambda: self.find_windows(LIST_TITLE))
+            except TestFailure as failure:
+                raise TestFailure(f"{failure} ({self.focus_state()})") from None
+            if holds_for(lambda: self.find_windows(LIST_TITLE), 0.5):
                 break
-            except TestFailure:
-                continue
         else:
-            raise TestFailure(f"the combo box at {bounds} opened no list")
+            raise TestFailure(f"the combo box at {bounds} dropped its list three times")
         self.key(*(["Down"] * steps_down), "Return")
-        self.wait_until_gone("menu")
+        try:
+            self.wait_until_gone(LIST_TITLE)
+        except TestFailure as failure:
+            raise TestFailure(f"{failure} after {steps_down} x Down and Return ({self.focus_state()})") from None
 
     def key(self, *keys):
         run(["xdotool", "key", "--delay", "30", *keys], self.env())
 
     def type_text(self, text):
-        run(["xdotool", "type", "--delay", "5", text], self.env(), timeout=30)
+        run(["xdotool", "type", "--delay", "5", text], self.env())
 
     def choose_file(self, title, path):
         """Fills in JUCE's own file chooser (there is no native one here): the path goes into its
@@ -348,14 +407,14 @@ class Session:
         self.type_text(path)
         self.key("Return", "Return")
         # A message box may follow under the same title: wait for this window to go.
-        wait_until(f'the chooser "{title}" to close', lambda: chooser not in self.find_windows(title), timeout=10)
+        wait_until(f'the chooser "{title}" to close', lambda: chooser not in self.find_windows(title))
 
     # ---- what the program reports -----------------------------------------------------------
 
     def screenshot(self, label):
         self.shot_count += 1
         target = os.path.join(self.shots, f"{self.shot_count:02d}-{label}.png")
-        run(["import", "-window", "root", target], self.env(), timeout=20)
+        run(["import", "-window", "root", target], self.env())
         return target
 
     def windows_logged(self):
@@ -365,7 +424,7 @@ class Session:
         with open(self.window_log_file, encoding="utf-8") as f:
             return [json.loads(line) for line in f if line.strip()]
 
-    def wait_for_message_box(self, title, since=0, timeout=10):
+    def wait_for_message_box(self, title, since=0, timeout=PATIENCE_S):
         """Waits for a message box of that title shown after the first `since` logged windows;
         returns its text."""
 
@@ -385,7 +444,7 @@ class Session:
         except (FileNotFoundError, json.JSONDecodeError):
             return []
 
-    def wait_for_dumps(self, count, timeout=10):
+    def wait_for_dumps(self, count, timeout=PATIENCE_S):
         return wait_until(f"{count} dump(s) at the controller", lambda: len(self.dumps()) >= count and self.dumps(),
                           timeout=timeout)
 
@@ -414,8 +473,12 @@ def main(name, body):
     """Runs `body(session)` in a fresh session and turns the outcome into the exit code."""
     args = arguments()
     if another_instance_running():
-        print("SKIPPED: another copy of the program is running on this machine; it holds the "
-              "single-instance lock these tests need")
+        reason = ("another copy of the program is running on this machine and holds the single-instance "
+                  f"lock ({JUCE_LOCK_FILE}) that the on-screen tests need")
+        if os.environ.get("CI", "").lower() in ("true", "1"):
+            print(f"{name}: FAILED: {reason}; under CI=true a test that cannot run fails", flush=True)
+            sys.exit(1)
+        print(f"{name}: SKIPPED: {reason}", flush=True)
         sys.exit(SKIPPED)
 
     session = Session(name, args.program, args.build_dir)

@@ -39,7 +39,7 @@ def body(s):
     second_report, second_log = s.path("second-dumps.json"), s.path("second-windows.jsonl")
 
     second = s.start_app(settings_root=second_root, TESK_SIM_REPORT=second_report, TESK_WINDOW_LOG=second_log)
-    code = s.wait_for_exit(second, "the second launch", timeout=15)
+    code = s.wait_for_exit(second, "the second launch")
     check(code == 0, f"the second launch ended with code {code}")
 
     harness.wait_until("the first window to come back", lambda: s.info(window)["viewable"])

@@ -22,7 +22,7 @@ def check_fixed_size(s, window):
     check((geometry["width"], geometry["height"]) == EDITOR_SIZE, f"window size {geometry}")
     # The window manager may map the window at its own place first and then take the program's.
     try:
-        harness.wait_until("the editor to sit centred", lambda: is_centred(s.info(window)), timeout=5)
+        harness.wait_until("the editor to sit centred", lambda: is_centred(s.info(window)))
     except harness.TestFailure:
         check(False, f"the editor is not centred on the screen: {s.info(window)}")
 
@@ -45,7 +45,7 @@ def open_and_close_about(s, window, open_it, label):
     about = s.repeat_until(f'the window "{ABOUT_TITLE}"', open_it, lambda: s.find_windows(ABOUT_TITLE))[0]
     # The program logs its windows on a timer, so the entry can come a moment after the window.
     harness.wait_until("the about box in the window log",
-                       lambda: any(e["title"] == ABOUT_TITLE for e in s.windows_logged()[before:]), timeout=5)
+                       lambda: any(e["title"] == ABOUT_TITLE for e in s.windows_logged()[before:]))
     s.screenshot(label)
 
     def escape_in_about_box():

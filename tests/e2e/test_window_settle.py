@@ -14,10 +14,13 @@ from harness import EDITOR_SIZE, check
 # Far from the centre where the window opens.
 MOVED_TO = (40, 30)
 # How long the program may go on watching the window after it is minimised (JUCE reads the
-# window's new state), and for how long it must then have left the window alone.
-SETTLE_S = 5
+# window's new state; on a busy machine that takes a while), and for how long it must then have
+# left the window alone. A program that keeps watching never gets there.
+SETTLE_S = 20
 QUIET_MS = 1000
-# JUCE lets a window's backing image go after three seconds without painting.
+# JUCE lets a window's backing image go after three seconds without painting. Nothing on screen
+# or in the X requests tells when (the image lives in the program), so the test lets at least
+# that long pass; a busy machine only makes the pause longer.
 PAINT_PAUSE_S = 3.5
 
 
@@ -34,7 +37,7 @@ def move_right_after_showing(s):
         place = position(s, window)
         return place if place and abs(place[0] - MOVED_TO[0]) <= 50 and abs(place[1] - MOVED_TO[1]) <= 50 else None
 
-    place = harness.wait_until("the window to go where it was moved", moved, timeout=5)
+    place = harness.wait_until("the window to go where it was moved", moved)
     try:
         harness.wait_until_stable(f"the window to stay at {place}", lambda: position(s, window) == place, hold=2.0)
     except harness.TestFailure:
@@ -72,12 +75,12 @@ def minimise_right_after_showing(s, log):
     launched = xrequests.now_ms()
     window = s.launch()
     harness.run(["xdotool", "windowminimize", str(window)], s.env())
-    harness.wait_until("the window to be minimised", lambda: not s.info(window)["viewable"], timeout=5)
+    harness.wait_until("the window to be minimised", lambda: not s.info(window)["viewable"])
     minimised = xrequests.now_ms()
 
     connections = log.open_connections_since(launched)
     harness.wait_until("the program to have one X connection (the tools the test ran have gone)",
-                       lambda: len(log.open_connections_since(launched)) == 1, timeout=5)
+                       lambda: len(log.open_connections_since(launched)) == 1)
 
     # JUCE itself polls the server all the time (the pointer, the window's state), but it does not
     # look at the window's attributes or place, nor move it, once the window manager has it.

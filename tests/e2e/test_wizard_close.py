@@ -16,13 +16,13 @@ def body(s):
     w.through_step4_with_file(s, wizard, image_path)
 
     logged = w.upgrade(s, wizard, initial_buttons)
-    wait_until("the upload under way", lambda: w.upgrade_report(s).get("packetsWritten", 0) >= 3, timeout=20)
+    wait_until("the upload under way", lambda: w.upgrade_report(s).get("packetsWritten", 0) >= 3)
     s.screenshot("mid-upload")
     w.close_wizard(s, wizard)
     s.screenshot("wizard-closed")
 
     report = wait_until("the controller back in ordinary mode",
-                        lambda: (r := w.upgrade_report(s)).get("mode") == "ordinary" and r, timeout=10)
+                        lambda: (r := w.upgrade_report(s)).get("mode") == "ordinary" and r)
     check(report["resets"] >= 1, "no reset reached the controller")
     check(report["packetsWritten"] < 124, "the upload ran to its end")
     check(s.app.poll() is None, "the program ended")

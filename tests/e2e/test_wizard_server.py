@@ -27,7 +27,7 @@ def start_server(s, root):
     log.close()
     s.processes.append(server)
     port = wait_until("the firmware server's port",
-                      lambda: os.path.exists(port_file) and open(port_file).read().strip(), timeout=10)
+                      lambda: os.path.exists(port_file) and open(port_file).read().strip())
     return f"http://127.0.0.1:{port}/"
 
 
@@ -58,7 +58,7 @@ def body(s):
     s.click_centre(picker, picker_connect(size["width"], size["height"]))
     s.wait_until_gone(w.VERSION_PICKER)
     wait_until("the image downloaded",
-               lambda: "GET /dravin_5_quib_1.4.bin" in open(s.path("requests.log")).read(), timeout=10)
+               lambda: "GET /dravin_5_quib_1.4.bin" in open(s.path("requests.log")).read())
 
     w.expect_upgraded(s, wizard, initial_buttons, image_path)
     requests = open(s.path("requests.log")).read().split("\n")

@@ -16,14 +16,14 @@ def body(s):
     w.through_step4_with_file(s, wizard, image_path)
 
     logged = w.upgrade(s, wizard, initial_buttons)
-    message = s.wait_for_message_box("Firmware Upgrade Error", since=logged, timeout=30)
+    message = s.wait_for_message_box("Firmware Upgrade Error", since=logged, timeout=w.UPLOAD_S)
     check(message == "Could not write new firmware", f'the error box says "{message}"')
     check(all(e["title"] != "Firmware Upgrade Success" for e in s.windows_logged()[logged:]),
           "a success box was shown")
     s.screenshot("could-not-write")
     w.confirm(s, s.wait_for_window("Firmware Upgrade Error"), "Firmware Upgrade Error")
 
-    harness.wait_until("only Connect enabled", lambda: w.button_pixels(s, wizard) == initial_buttons, timeout=5)
+    harness.wait_until("only Connect enabled", lambda: w.button_pixels(s, wizard) == initial_buttons)
     s.screenshot("only-connect-enabled")
     report = w.upgrade_report(s)
     check(report.get("packetsWritten") == 6,

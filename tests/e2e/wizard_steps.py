@@ -5,7 +5,7 @@ import json
 import subprocess
 
 from editor_layout import picker_connect
-from harness import TestFailure, check, run, wait_until
+from harness import PATIENCE_S, TestFailure, check, run, wait_until
 
 FIRMWARE_UPGRADE = (65, 440, 94, 23)  # the editor's "Firmware Upgrade" button
 HUB_WARNING = "Firmware Upgrader about to start"
@@ -14,6 +14,8 @@ WIZARD_SIZE = (514, 491)
 DEVICE_PICKER = "Choose Your Vorla Device"
 VERSION_PICKER = "Firmware Version"
 FILE_CHOOSER = "Choose The Firmware File"
+# The limit of a whole upload, paced in real time, in the sanitizer build on a busy machine.
+UPLOAD_S = 180
 
 
 def step_button(step):
@@ -25,9 +27,11 @@ def window_name(s, window):
     return run(["xdotool", "getwindowname", str(window)], s.env(), check_rc=False).strip()
 
 
-def wait_for_title(s, window, title, timeout=10):
-    wait_until(f'the wizard titled "{title}" (now "{window_name(s, window)}")',
-               lambda: window_name(s, window) == title, timeout=timeout)
+def wait_for_title(s, window, title, timeout=PATIENCE_S):
+    try:
+        wait_until(f'the wizard titled "{title}"', lambda: window_name(s, window) == title, timeout=timeout)
+    except TestFailure as failure:
+        raise TestFailure(f'{failure} (now "{window_name(s, window)}")') from None
 
 
 def open_wizard(s, window):
@@ -79,7 +83,7 @@ def activate(s, wizard):
 def upgrade(s, wizard, initial_buttons):
     """Step 5, once its button is enabled (it looks other than in `initial_buttons`, the wizard
     as opened, where it is disabled); returns the number of windows logged before the click."""
-    wait_until("the Upgrade button enabled", lambda: button_pixels(s, wizard)[4] != initial_buttons[4], timeout=15)
+    wait_until("the Upgrade button enabled", lambda: button_pixels(s, wizard)[4] != initial_buttons[4])
     logged = len(s.windows_logged())
     s.click(wizard, *centre(step_button(5)))
     park_mouse(s)
@@ -90,14 +94,14 @@ def button_pixels(s, wizard):
     """The five step buttons as raw pixels from a screenshot, with the pointer parked away."""
     park_mouse(s)
     shot = s.path("step-buttons.png")
-    run(["import", "-window", "root", shot], s.env(), timeout=20)
+    run(["import", "-window", "root", shot], s.env())
     info = s.info(wizard)
     crops = []
     for step in range(1, 6):
         x, y, w, h = step_button(step)
         crops.append(subprocess.run(
             ["convert", shot, "-crop", f"{w}x{h}+{info['x'] + x}+{info['y'] + y}", "rgb:-"],
-            capture_output=True, timeout=20, check=True).stdout)
+            capture_output=True, timeout=PATIENCE_S, check=True).stdout)
     return crops
 
 
@@ -126,7 +130,7 @@ def close_wizard(s, wizard):
     """Escape in the wizard; waits until its window is gone."""
     s.activate(wizard)
     s.key("Escape")
-    wait_until("the wizard to close", lambda: wizard not in wizard_windows(s), timeout=10)
+    wait_until("the wizard to close", lambda: wizard not in wizard_windows(s))
 
 
 def wizard_windows(s):
@@ -159,21 +163,20 @@ def expect_upgraded(s, wizard, initial_buttons, image_path):
     """Step 5 ends with the success box, and the controller, back in ordinary mode, holds exactly
     the image."""
     logged = upgrade(s, wizard, initial_buttons)
-    message = s.wait_for_message_box("Firmware Upgrade Success", since=logged, timeout=30)
+    message = s.wait_for_message_box("Firmware Upgrade Success", since=logged, timeout=UPLOAD_S)
     check(message == "Your firmware has been upgraded!", f'the success box says "{message}"')
     s.screenshot("upgraded")
     confirm(s, s.wait_for_window("Firmware Upgrade Success"), "Firmware Upgrade Success")
 
     report = wait_until("the controller back in ordinary mode",
-                        lambda: (r := upgrade_report(s)).get("mode") == "ordinary" and r.get("resets") and r,
-                        timeout=10)
+                        lambda: (r := upgrade_report(s)).get("mode") == "ordinary" and r.get("resets") and r)
     with open(image_path, "rb") as f:
         image = f.read()
     padded = image + bytes(-len(image) % 512)  # the last packet is filled with zeros
     check(report["flashSize"] == len(padded) and report["flashHex"] == padded.hex(),
           f"the controller holds {report['flashSize']} bytes, not the image's {len(image)} in whole packets")
     check(report["faults"] == [], f"the controller saw faults: {report['faults']}")
-    wait_until("only Connect enabled again", lambda: button_pixels(s, wizard) == initial_buttons, timeout=5)
+    wait_until("only Connect enabled again", lambda: button_pixels(s, wizard) == initial_buttons)
     s.screenshot("wizard-back-at-start")
 
 
@@ -185,4 +188,4 @@ def confirm(s, box, title):
         s.activate(box)
         s.key("Return")
 
-    s.repeat_until(f'the box "{title}" to close', press, lambda: box not in s.find_windows(title), timeout=3)
+    s.repeat_until(f'the box "{title}" to close', press, lambda: box not in s.find_windows(title))

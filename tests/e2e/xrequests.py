@@ -42,7 +42,7 @@ class RequestLog:
         tool = os.path.join(os.path.dirname(session.program), "tesk_xrequest_log")
         harness.check(os.access(tool, os.X_OK), f"{tool} is missing: build the tesk_xrequest_log target")
         self.process = session.spawn([tool, self.file], "xrequest-log")
-        harness.wait_until("the X request log to start", lambda: os.path.exists(self.file), timeout=10)
+        harness.wait_until("the X request log to start", lambda: os.path.exists(self.file))
 
     def connections(self):
         """Every connection logged so far, in the order they were made."""

@@ -7,21 +7,25 @@ namespace
 {
 using Mode = SimulatedController::Mode;
 
+// Ten preamble bytes, the body, then the low byte of the sum of everything before it.
+std::vector<std::uint8_t> framed(const std::vector<std::uint8_t>& body)
+{
+    std::vector<std::uint8_t> packet(10 + body.size() + 1, 0x55);
+    std::copy(body.begin(), body.end(), packet.begin() + 10);
+    packet.back() = static_cast<std::uint8_t>(std::accumulate(packet.begin(), packet.end() - 1, 0u) & 0xFF);
+    return packet;
+}
+
 std::vector<std::uint8_t> commandPacket(std::uint8_t command, std::uint8_t parameter)
 {
-    std::vector<std::uint8_t> packet(10, 0x55);
-    packet.insert(packet.end(), {0x1D, 0x03, 0x00, 0x49, command, parameter});
-    packet.push_back(static_cast<std::uint8_t>(std::accumulate(packet.begin(), packet.end(), 0u) & 0xFF));
-    return packet;
+    return framed({0x1D, 0x03, 0x00, 0x49, command, parameter});
 }
 
 std::vector<std::uint8_t> writePacket(std::uint8_t counter, std::uint8_t fill)
 {
-    std::vector<std::uint8_t> packet(10, 0x55);
-    packet.insert(packet.end(), {0x1D, 0x03, 0x00, 0x49, 0x01, counter, 0x00});
-    packet.insert(packet.end(), 512, fill);
-    packet.push_back(static_cast<std::uint8_t>(std::accumulate(packet.begin(), packet.end(), 0u) & 0xFF));
-    return packet;
+    std::vector<std::uint8_t> body{0x1D, 0x03, 0x00, 0x49, 0x01, counter, 0x00};
+    body.resize(body.size() + 512, fill);
+    return framed(body);
 }
 
 // Feeds the bytes as nibble messages a millisecond apart; returns the packets that came out good.
