@@ -8,7 +8,7 @@ packages=(
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libxext-dev libxtst-dev libasound2-dev libpng-dev libjpeg-dev
   ca-certificates python3 openssl xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core
-  desktop-file-utils dpkg-dev llvm
+  desktop-file-utils dpkg-dev llvm stress-ng
   clang libclang-rt-14-dev
 )
 
