@@ -14,6 +14,7 @@ WIZARD_SIZE = (514, 491)
 DEVICE_PICKER = "Choose Your Vorla Device"
 VERSION_PICKER = "Firmware Version"
 FILE_CHOOSER = "Choose The Firmware File"
+STOP_QUESTION = "Stop Upgrade"  # the box that closing the wizard during an upload shows
 
 
 def step_button(step):
