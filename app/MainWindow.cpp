@@ -31,6 +31,14 @@ bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)
 
 void MainApp::MainWindow::closeButtonPressed()
 {
+    // On X11 JUCE passes the close button on even while a modal window (the firmware wizard with
+    // an upgrade under way, a box) is open, where other systems hold it back: do as they do, and
+    // bring the modal window to the front instead.
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+    {
+        modal->toFront(true);
+        return;
+    }
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
 }
 

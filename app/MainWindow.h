@@ -4,7 +4,8 @@
 #include "app/NativeFixedSize.h"
 
 // The one window: native title bar, minimise and close buttons, the editor as its content at the
-// editor's fixed size, centred and not resizable. Escape and the close button quit the program.
+// editor's fixed size, centred and not resizable. Escape and the close button quit the program,
+// except that the close button does nothing while a modal window is open.
 class MainApp::MainWindow final : public juce::DocumentWindow
 {
 public:

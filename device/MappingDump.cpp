@@ -1,6 +1,7 @@
 #include "device/MappingDump.h"
 
 #include "device/Messages.h"
+#include "device/PacingThread.h"
 #include "device/PrecisePause.h"
 #include "model/DeviceRecord.h"
 #include "model/MessageTypes.h"
@@ -41,19 +42,28 @@ std::vector<juce::MidiMessage> messages(int pid, int mode)
     return dump;
 }
 
-void send(MidiOut& out, int pid, int mode)
+bool send(MidiOut& out, int pid, int mode)
 {
-    out.sendMessageNow(Messages::makeStart(pid, mode));
+    // Taken before the pacing thread starts: the record belongs to the calling thread.
+    const auto bytes = recordBytes();
+    PacingThread pacer(
+        [&out, &bytes, pid, mode]
+        {
+            out.sendMessageNow(Messages::makeStart(pid, mode));
 
-    juce::MidiBuffer buffer;
-    for (const auto byte : recordBytes())
-    {
-        buffer.addEvent(makeData(byte), 0);
-        out.sendBlockOfMessagesNow(buffer);
-        buffer.clear();
-        precisePause(pauseMs);
-    }
+            juce::MidiBuffer buffer;
+            for (const auto byte : bytes)
+            {
+                buffer.addEvent(makeData(byte), 0);
+                out.sendBlockOfMessagesNow(buffer);
+                buffer.clear();
+                precisePause(pauseMs);
+            }
 
-    out.sendMessageNow(Messages::makeEnd());
+            out.sendMessageNow(Messages::makeEnd());
+        });
+    pacer.start();
+    pacer.waitUntilFinished();
+    return pacer.isRealtime();
 }
 } // namespace MappingDump

@@ -21,6 +21,7 @@ juce::MidiMessage makeData(std::uint8_t byte);
 // The dump of the current record in sending order: start, 37 data messages, end.
 std::vector<juce::MidiMessage> messages(int pid, int mode);
 
-// Sends the whole dump synchronously; it blocks the calling thread for about 74 ms.
-void send(MidiOut& out, int pid, int mode);
+// Sends the whole dump and returns when it has gone, about 74 ms later. The sending and its pauses
+// run on a pacing thread (realtime where granted); the result says whether it was realtime.
+bool send(MidiOut& out, int pid, int mode);
 } // namespace MappingDump

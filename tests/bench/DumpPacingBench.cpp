@@ -1,19 +1,87 @@
 // Sends the mapping dump repeatedly to the simulated controller and prints how long one dump takes
-// against its nominal 74 ms (37 pauses of 2 ms) and the shortest and longest gap between data messages.
+// against its nominal 74 ms (37 pauses of 2 ms) and the shortest and longest gap between data
+// messages, four times: with realtime scheduling asked for and with it refused, each on a quiet
+// machine and with two CPU-bound processes beside it.
+#include "device/MappingDump.h"
 #include "device/Orbek.h"
 #include "device/Settings.h"
 #include "model/FactoryTables.h"
+#include "tests/bench/BusyProcesses.h"
+#include "tests/support/RealtimeRefusal.h"
 #include "tools/simcontroller/SimulatedController.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+constexpr unsigned busyLimitSeconds = 120;
+constexpr double nominalMs = 74.0;
+
+struct Run
+{
+    const char* name;
+    bool realtimeRefused;
+    bool busy;
+};
+
+bool runDumps(const Run& run, int count, SimulatedController& controller, MidiOut& out)
+{
+    std::optional<ScopedRealtimeRefusal> refusal;
+    if (run.realtimeRefused)
+        refusal.emplace();
+    std::optional<BusyProcesses> busy;
+    if (run.busy)
+        busy.emplace(2, busyLimitSeconds);
+
+    const auto dumpsBefore = controller.getDumps().size();
+    std::vector<double> walls;
+    bool realtime = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        realtime = MappingDump::send(out, 143, 1) && realtime;
+        walls.push_back(juce::Time::getMillisecondCounterHiRes() - start);
+    }
+    busy.reset();
+
+    if (!controller.waitForDumps(dumpsBefore + static_cast<size_t>(count), 5000))
+    {
+        std::printf("the simulated controller did not receive every dump\n");
+        return false;
+    }
+    const auto dumps = controller.getDumps();
+    double shortestGap = 1e9;
+    double longestGap = 0;
+    int faulty = 0;
+    for (auto dump = dumps.begin() + static_cast<long>(dumpsBefore); dump != dumps.end(); ++dump)
+    {
+        shortestGap = std::min(shortestGap, dump->shortestGapMs);
+        longestGap = std::max(longestGap, dump->longestGapMs);
+        faulty += dump->isClean() ? 0 : 1;
+    }
+
+    std::sort(walls.begin(), walls.end());
+    std::printf("%s: realtime scheduling %s\n", run.name, realtime ? "granted" : "refused");
+    std::printf("  wall time per dump: min %.2f ms, median %.2f ms, max %.2f ms (median %.3f x, max %.3f x "
+                "nominal)\n",
+                walls.front(), walls[walls.size() / 2], walls.back(), walls[walls.size() / 2] / nominalMs,
+                walls.back() / nominalMs);
+    std::printf("  gap between data messages: shortest %.3f ms, longest %.3f ms\n", shortestGap, longestGap);
+    std::printf("  dumps with a fault: %d of %d\n", faulty, count);
+    std::fflush(stdout);
+    return faulty == 0;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const int runs = argc > 1 ? juce::jmax(1, juce::String(argv[1]).getIntValue()) : 30;
+    const int count = argc > 1 ? juce::jmax(1, juce::String(argv[1]).getIntValue()) : 30;
 
     const auto folder = juce::File::createTempFile("tesk-bench");
     folder.createDirectory();
@@ -23,44 +91,28 @@ int main(int argc, char** argv)
     VirtualMidiPorts ports;
     const ScopedMidiPortsReplacement replacement(ports);
     SimulatedController controller(ports, "Dravin 5 Quib");
+    // The record the dump sends is the device manager's.
+    Orbek::getInstance();
+    auto out = ports.openOutput(ports.outputNames().indexOf(controller.getPortName()));
 
-    auto* orbek = Orbek::getInstance();
-    orbek->setCurrentOutputDevice(controller.getPortName());
+    double load[1] = {};
+    getloadavg(load, 1);
+    std::printf("mapping dump pacing, %d dumps per run (nominal %.0f ms, gaps >= 2 ms)\n", count, nominalMs);
+    std::printf("machine load (1 min average) %.2f on %d cores before the runs\n", load[0],
+                juce::SystemStats::getNumCpus());
 
-    std::vector<double> walls;
-    double shortestGap = 1e9;
-    double longestGap = 0;
-    int faulty = 0;
+    const Run runs[] = {{"realtime asked, quiet", false, false},
+                        {"realtime asked, two CPU-bound processes beside", false, true},
+                        {"realtime refused, quiet", true, false},
+                        {"realtime refused, two CPU-bound processes beside", true, true}};
+    if (out == nullptr)
+        return 1;
+    bool allOk = true;
+    for (const auto& run : runs)
+        allOk = runDumps(run, count, controller, *out) && allOk;
 
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        const auto result = orbek->sendCurrentMapping();
-        walls.push_back(juce::Time::getMillisecondCounterHiRes() - start);
-        if (result.failed())
-        {
-            std::printf("send failed: %s\n", result.getErrorMessage().toRawUTF8());
-            return 1;
-        }
-    }
-
-    for (const auto& dump : controller.getDumps())
-    {
-        shortestGap = std::min(shortestGap, dump.shortestGapMs);
-        longestGap = std::max(longestGap, dump.longestGapMs);
-        faulty += dump.isClean() ? 0 : 1;
-    }
-
-    std::sort(walls.begin(), walls.end());
-    const double nominal = 74.0;
-    std::printf("mapping dump pacing over %d dumps (nominal %.0f ms, aim <= %.1f ms, gaps >= 2 ms)\n", runs,
-                nominal, nominal * 1.10);
-    std::printf("  wall time per dump: min %.2f ms, median %.2f ms, max %.2f ms (median %.3f x nominal)\n",
-                walls.front(), walls[walls.size() / 2], walls.back(), walls[walls.size() / 2] / nominal);
-    std::printf("  gap between data messages: shortest %.3f ms, longest %.3f ms\n", shortestGap, longestGap);
-    std::printf("  dumps with a fault: %d of %zu\n", faulty, controller.getDumps().size());
-
+    out.reset();
     Orbek::deleteInstance();
     folder.deleteRecursively();
-    return 0;
+    return allOk ? 0 : 1;
 }

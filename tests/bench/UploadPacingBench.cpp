@@ -1,20 +1,25 @@
 // Uploads a 63,487-byte image with the write pacing on (as on Linux) to a simulated controller that
-// answers each packet 1 ms after its last message, and prints the wall time against the device's
-// own pace, the shortest time between message pairs the device saw, the longest stall of the
-// message loop, the CPU time used and where the time beyond the device's pace goes.
+// answers each packet 1 ms after its last message, four times: with realtime scheduling asked for
+// and with it refused, each on a quiet machine and with two CPU-bound processes beside it. For each
+// it prints the wall time against the device's own pace, the shortest time between message pairs
+// the device saw, the longest stall of the message loop during the upload, whether realtime was
+// granted, the CPU time used and where the time beyond the device's pace goes.
 #include "device/PrecisePause.h"
+#include "tests/bench/BusyProcesses.h"
+#include "tests/bench/DeviceThreads.h"
+#include "tests/support/RealtimeRefusal.h"
 #include "tools/simcontroller/SimulatedController.h"
 #include "vorla/firmware/MidiInputHandler.h"
 #include "vorla/firmware/UpgradeMessages.h"
 #include "vorla/firmware/UpgradeMode.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <optional>
 
 namespace
 {
@@ -25,6 +30,7 @@ constexpr double devicePaceMs = 0.5; // one write message per 0.5 ms
 constexpr double connectPausesMs = 17 * 1.0;
 constexpr double erasePausesMs = 17 * 1.0 + 100;
 constexpr double resetPausesMs = 17 * 2.0;
+constexpr unsigned busyLimitSeconds = 120;
 
 double cpuMsOf(int who)
 {
@@ -34,30 +40,27 @@ double cpuMsOf(int who)
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
-}
-
 double now()
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-// Notes when each stage of the upload began.
+// Shows the upload as the wizard does, and notes when each stage began.
 struct TimingOwner : vorla::UploadOwner
 {
-    void setPartialProgress(int done, int) override
+    void setPartialProgress(int done, int total) override
     {
+        progress = 0.8 + 0.2 * done / total;
         if (done == 2)
             writeStartMs = now();
         lastProgressMs = now();
     }
-    void setHeading(const juce::String&) override {}
+    void setHeading(const juce::String& text) override { heading.setText(text, juce::dontSendNotification); }
     int getProductId() const override { return 143; }
 
+    double progress = 0;
+    juce::ProgressBar bar{progress};
+    juce::Label heading;
     double writeStartMs = 0;
     double lastProgressMs = 0;
 };
@@ -78,7 +81,7 @@ struct StallProbe : juce::Timer
     double longestMs = 0;
 };
 
-// The mean by which a 1 ms precise pause overshoots here.
+// The mean by which a 1 ms precise pause overshoots here, on the calling thread.
 double pauseOvershootMs()
 {
     constexpr int runs = 500;
@@ -87,50 +90,48 @@ double pauseOvershootMs()
         precisePause(1.0);
     return (now() - start) / runs - 1.0;
 }
-} // namespace
 
-int main()
+struct Run
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    VirtualMidiPorts ports;
-    const ScopedMidiPortsReplacement replacement(ports);
-    SimulatedController controller(ports, "Dravin 5 Quib");
-    SimulatedController::UpgradeBehaviour behaviour;
-    behaviour.restartDelayMs = 0;
-    behaviour.answerDelayMs = 1.0;
-    controller.setUpgradeBehaviour(behaviour);
+    const char* name;
+    bool realtimeRefused;
+    bool busy;
+};
 
-    vorla::sendUpgradeRequest("Dravin 5 Quib", 143);
+bool runUpload(const Run& run, SimulatedController& controller, const juce::MemoryBlock& image,
+               const juce::File& file)
+{
+    vorla::sendUpgradeRequest(controller.getPortName(), 143);
     if (!controller.waitForMode(SimulatedController::Mode::upgrade, 5000))
     {
         std::printf("the simulated controller did not enter upgrade mode\n");
-        return 1;
+        return false;
     }
+    // The device answers on its own clock, as hardware does, whatever runs on the computer.
+    giveDeviceThreadsRealtime();
 
-    const juce::TemporaryFile file(".bin");
-    juce::MemoryBlock image(imageSize);
-    juce::Random random(7);
-    for (size_t i = 0; i < image.getSize(); ++i)
-        image[i] = static_cast<char>(random.nextInt(256));
-    file.getFile().replaceWithData(image.getData(), image.getSize());
-
-    vorla::_mac_major = juce::SystemStats::getOperatingSystemType() - 0x100;
-    const auto overshoot = pauseOvershootMs();
+    std::optional<ScopedRealtimeRefusal> refusal;
+    if (run.realtimeRefused)
+        refusal.emplace();
+    std::optional<BusyProcesses> busy;
+    if (run.busy)
+        busy.emplace(2, busyLimitSeconds);
 
     TimingOwner owner;
     vorla::MidiInputHandler handler(owner);
     handler.start("Vorla firmware upgrade");
-    handler.openProgram(file.getFile());
+    handler.openProgram(file);
 
     StallProbe probe;
     const auto processCpuBefore = cpuMsOf(RUSAGE_SELF);
-    const auto threadCpuBefore = threadCpuMs();
     const auto start = now();
     const auto result = handler.sendProgram();
     const auto end = now();
-    const auto threadCpu = threadCpuMs() - threadCpuBefore;
     const auto processCpu = cpuMsOf(RUSAGE_SELF) - processCpuBefore;
     probe.stopTimer();
+    handler.stop();
+    busy.reset();
+    const auto overshoot = pauseOvershootMs();
 
     const auto state = controller.getUpgradeState();
     const bool exact = state.flash.size() == static_cast<size_t>(packets * 512) &&
@@ -147,35 +148,67 @@ int main()
     const auto insidePaceMs = packets * 529 * devicePaceMs;
     const auto betweenMs = writeMs - insideMs;
 
+    std::printf("%s\n", run.name);
+    std::printf("  result: %s; flash %s; device faults: %zu; realtime scheduling %s\n",
+                result.wasOk() ? "ok" : result.getErrorMessage().toRawUTF8(),
+                exact ? "byte-exact" : "DIFFERS", state.faults.size(),
+                handler.wasPacedInRealtime() ? "granted" : "refused");
+    std::printf("  wall time %.3f s against the device's pace %.3f s: %.3f x\n", wallMs / 1000, paceMs / 1000,
+                wallMs / paceMs);
+    std::printf("  shortest time between message pairs the device saw: %.3f ms (pacing allows >= 1 ms)\n",
+                state.writeTiming.shortestPairGapMs);
+    std::printf("  longest stall of the message loop during the upload: %.1f ms\n", probe.longestMs);
+    std::printf("  CPU time of the whole process %.0f ms (%.1f %% of the wall time)\n", processCpu,
+                100.0 * processCpu / wallMs);
+    std::printf("  connect and erase %.1f ms (pauses %.0f ms); reset %.1f ms (pauses %.0f ms)\n",
+                beforeWriteMs, connectPausesMs + erasePausesMs, resetMs, resetPausesMs);
+    std::printf("  write phase %.1f ms (pace %.0f ms, excess %.1f ms):\n", writeMs, writePaceMs,
+                writeMs - writePaceMs);
+    std::printf("    inside the packets %.1f ms against %.0f ms (%.4f ms more per message pair)\n", insideMs,
+                insidePaceMs, (insideMs - insidePaceMs) / (packets * 529 / 2.0));
+    std::printf(
+        "    between packets (answer after 1 ms, its delivery, wake-up) %.1f ms, %.2f ms per packet\n",
+        betweenMs, betweenMs / packets);
+    std::printf("  a 1 ms precise pause on the (ordinary) message thread overshoots by %.4f ms after the run\n",
+                overshoot);
+    std::fflush(stdout);
+    return result.wasOk() && exact;
+}
+} // namespace
+
+int main()
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    VirtualMidiPorts ports;
+    const ScopedMidiPortsReplacement replacement(ports);
+    SimulatedController controller(ports, "Dravin 5 Quib");
+    SimulatedController::UpgradeBehaviour behaviour;
+    behaviour.restartDelayMs = 0;
+    behaviour.answerDelayMs = 1.0;
+    controller.setUpgradeBehaviour(behaviour);
+
+    const juce::TemporaryFile file(".bin");
+    juce::MemoryBlock image(imageSize);
+    juce::Random random(7);
+    for (size_t i = 0; i < image.getSize(); ++i)
+        image[i] = static_cast<char>(random.nextInt(256));
+    file.getFile().replaceWithData(image.getData(), image.getSize());
+
+    vorla::_mac_major = juce::SystemStats::getOperatingSystemType() - 0x100;
+
     double load[1] = {};
     getloadavg(load, 1);
     std::printf("firmware upload of %d bytes (%d packets, %d write messages), _mac_major %d\n", imageSize,
                 packets, writeMessages, vorla::_mac_major);
-    std::printf("  machine load (1 min average) %.2f on %d cores\n", load[0],
+    std::printf("machine load (1 min average) %.2f on %d cores before the runs\n", load[0],
                 juce::SystemStats::getNumCpus());
-    std::printf("  result: %s; flash %s; device faults: %zu\n",
-                result.wasOk() ? "ok" : result.getErrorMessage().toRawUTF8(),
-                exact ? "byte-exact" : "DIFFERS", state.faults.size());
-    std::printf("  wall time %.3f s against the device's pace %.3f s: %.3f x (aim <= 1.10 x)\n",
-                wallMs / 1000, paceMs / 1000, wallMs / paceMs);
-    std::printf("  shortest time between message pairs the device saw: %.3f ms (pacing allows >= 1 ms)\n",
-                state.writeTiming.shortestPairGapMs);
-    std::printf("  longest stall of the message loop: %.1f ms\n", probe.longestMs);
-    std::printf("  CPU time: message thread %.0f ms, whole process %.0f ms (%.1f %% of the wall time)\n",
-                threadCpu, processCpu, 100.0 * processCpu / wallMs);
-    std::printf("  where the time goes:\n");
-    std::printf("    connect and erase: %.1f ms (pauses %.0f ms)\n", beforeWriteMs,
-                connectPausesMs + erasePausesMs);
-    std::printf("    write phase: %.1f ms (pace %.0f ms, excess %.1f ms)\n", writeMs, writePaceMs,
-                writeMs - writePaceMs);
-    std::printf(
-        "      inside the packets (first to last message): %.1f ms against %.0f ms at the pace (%.4f ms "
-        "more per message pair)\n",
-        insideMs, insidePaceMs, (insideMs - insidePaceMs) / (packets * 529 / 2.0));
-    std::printf(
-        "      between packets (answer after 1 ms, wake-ups, progress): %.1f ms, %.2f ms per packet\n",
-        betweenMs, betweenMs / packets);
-    std::printf("      (a 1 ms precise pause alone overshoots by %.4f ms here)\n", overshoot);
-    std::printf("    reset: %.1f ms (pauses %.0f ms)\n", resetMs, resetPausesMs);
-    return result.wasOk() && exact ? 0 : 1;
+
+    const Run runs[] = {{"realtime asked, quiet", false, false},
+                        {"realtime asked, two CPU-bound processes beside", false, true},
+                        {"realtime refused, quiet", true, false},
+                        {"realtime refused, two CPU-bound processes beside", true, true}};
+    bool allOk = true;
+    for (const auto& run : runs)
+        allOk = runUpload(run, controller, image, file.getFile()) && allOk;
+    return allOk ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Closing the wizard mid-upload with Escape: the upload stops at once, no message box follows, the
-program keeps running, and the closing reset brings the simulated controller back to its ordinary
-mode."""
+"""Closing the wizard mid-upload with Escape: the wizard asks first, and once told to stop the upload
+stops at once, no message box follows, the program keeps running, and the closing reset brings the
+simulated controller back to its ordinary mode."""
 
 import harness
 import wizard_steps as w
@@ -18,7 +18,13 @@ def body(s):
     logged = w.upgrade(s, wizard, initial_buttons)
     wait_until("the upload under way", lambda: w.upgrade_report(s).get("packetsWritten", 0) >= 3)
     s.screenshot("mid-upload")
-    w.close_wizard(s, wizard)
+    s.activate(wizard)
+    s.key("Escape")
+    box = s.wait_for_window(w.STOP_QUESTION)
+    s.screenshot("stop-question")
+    s.activate(box)
+    s.key("s")
+    wait_until("the wizard to close", lambda: wizard not in w.wizard_windows(s), timeout=10)
     s.screenshot("wizard-closed")
 
     report = wait_until("the controller back in ordinary mode",
@@ -26,8 +32,9 @@ def body(s):
     check(report["resets"] >= 1, "no reset reached the controller")
     check(report["packetsWritten"] < 124, "the upload ran to its end")
     check(s.app.poll() is None, "the program ended")
-    check(not [e for e in s.windows_logged()[logged:] if e.get("kind") == "messageBox"],
-          f"a message box followed the closing: {s.windows_logged()[logged:]}")
+    boxes = [e for e in s.windows_logged()[logged:] if e.get("kind") == "messageBox"]
+    check([e.get("title") for e in boxes] == [w.STOP_QUESTION],
+          f"a message box other than the question came with the closing: {s.windows_logged()[logged:]}")
 
     s.quit_with_escape(window)
 

@@ -16,6 +16,7 @@ VERSION_PICKER = "Firmware Version"
 FILE_CHOOSER = "Choose The Firmware File"
 # The limit of a whole upload, paced in real time, in the sanitizer build on a busy machine.
 UPLOAD_S = 180
+STOP_QUESTION = "Stop Upgrade"  # the box that closing the wizard during an upload shows
 
 
 def step_button(step):

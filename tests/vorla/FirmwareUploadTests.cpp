@@ -1,8 +1,10 @@
+#include "tests/support/RealtimeRefusal.h"
 #include "tests/support/UploadSupport.h"
 #include "vorla/firmware/UploadTiming.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -367,18 +369,30 @@ TEST(FirmwareUpload, CancelEndsAWaitAtOnce)
 
 TEST(FirmwareUpload, CancelEndsTheWriteAtThePacketBoundary)
 {
-    const ScopedMacMajor noPacing(0);
+    // Paced, so that a packet lasts long enough for the report to arrive while it goes out.
+    const ScopedMacMajor pacingOn(7936);
     DeviceInUpgradeMode device;
     const ImageFile image(4096);
     Upload upload(device);
-    upload.owner.onProgress = [&upload](int done, int)
+    // The report of the second packet reaches the owner while the pacing thread goes on, so the
+    // packet under way then is the last one.
+    int packetsAtCancel = -1;
+    upload.owner.onProgress = [&](int done, int)
     {
         if (done == 1024)
+        {
+            packetsAtCancel = device.controller.getUpgradeState().packetsWritten;
             upload.handler.cancel();
+        }
     };
 
     EXPECT_EQ(upload.run(image.file.getFile()).getErrorMessage(), "Could not write new firmware");
-    EXPECT_EQ(device.controller.getUpgradeState().packetsWritten, 2);
+    const auto state = device.controller.getUpgradeState();
+    ASSERT_GE(packetsAtCancel, 2);
+    EXPECT_LE(state.packetsWritten, packetsAtCancel + 1);
+    EXPECT_LT(state.packetsWritten, 8);
+    EXPECT_EQ(state.writeTiming.messages, state.packetsWritten * 530) << "whole packets only";
+    EXPECT_TRUE(state.faults.empty());
 }
 
 TEST(FirmwareUpload, TheEraseParameterIsThatOfTheOwnersProduct)
@@ -406,6 +420,83 @@ TEST(FirmwareUpload, TheEraseParameterIsThatOfTheOwnersProduct)
             EXPECT_EQ(result.getErrorMessage(), "Could not erase existing firmware");
         }
     }
+}
+
+TEST(FirmwareUpload, TheEraseParameterFollowsTheOwnersProductAtEachUpload)
+{
+    const ShortPolls shortPolls;
+    const ScopedMacMajor noPacing(0);
+    RecordingOwner owner(143);
+    vorla::MidiInputHandler handler(owner);
+    for (const int pid : {143, 94})
+    {
+        DeviceInUpgradeMode device("Test port", pid);
+        ASSERT_TRUE(device.entered) << pid;
+        owner.pid = pid;
+        EXPECT_EQ(handler.get_pid(), pid);
+        const ImageFile image(512);
+        handler.start(upgradePort);
+        handler.openProgram(image.file.getFile());
+        const auto result = handler.sendProgram();
+        handler.stop();
+        EXPECT_TRUE(result.wasOk()) << pid << ": " << result.getErrorMessage();
+        EXPECT_EQ(device.controller.getUpgradeState().erases, 1) << pid;
+    }
+}
+
+TEST(FirmwareUpload, SendsFromAPacingThreadAndReportsOnTheCallersThread)
+{
+    const ScopedMacMajor pacingOn(7936);
+    VirtualMidiPorts ports;
+    const ScopedMidiPortsReplacement replacement(ports);
+    std::set<std::thread::id> senders;
+    int received = 0;
+    ports.addOutput(upgradePort,
+                    [&](const juce::MidiMessage&)
+                    {
+                        senders.insert(std::this_thread::get_id());
+                        // Every command and write packet is acknowledged as the device does.
+                        if (++received == 17)
+                            ports.sendToInput(upgradePort, juce::MidiMessage(0x90, 0x7F, 0x00));
+                        else if (received == 34)
+                            ports.sendToInput(upgradePort, juce::MidiMessage(0x90, 0x00, 0x00));
+                        else if (received > 34 && (received - 34) % 530 == 0)
+                            ports.sendToInput(upgradePort, juce::MidiMessage(0x90, 0x01, 0x00));
+                        else if (received == 34 + 2 * 530 + 17)
+                            ports.sendToInput(upgradePort, juce::MidiMessage(0x90, 0x02, 0x00));
+                    });
+    ports.addInput(upgradePort);
+
+    std::set<std::thread::id> reportedOn;
+    RecordingOwner owner;
+    owner.onProgress = [&](int, int) { reportedOn.insert(std::this_thread::get_id()); };
+    vorla::MidiInputHandler handler(owner);
+    handler.start(upgradePort);
+    const ImageFile image(1024);
+    handler.openProgram(image.file.getFile());
+    const auto result = handler.sendProgram();
+
+    EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ(received, 34 + 2 * 530 + 17);
+    ASSERT_EQ(senders.size(), 1u);
+    EXPECT_NE(*senders.begin(), std::this_thread::get_id());
+    EXPECT_EQ(reportedOn, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(owner.progress.size(), 5u);
+}
+
+TEST(FirmwareUpload, KeepsItsPacingWhereRealtimeIsRefused)
+{
+    const ScopedMacMajor pacingOn(7936);
+    const ScopedRealtimeRefusal refused;
+    DeviceInUpgradeMode device;
+    const ImageFile image(1024);
+    Upload upload(device);
+    ASSERT_TRUE(upload.run(image.file.getFile()).wasOk());
+
+    EXPECT_FALSE(upload.handler.wasPacedInRealtime());
+    const auto timing = device.controller.getUpgradeState().writeTiming;
+    EXPECT_EQ(timing.messages, 1060);
+    EXPECT_GE(timing.shortestPairGapMs, 1.0);
 }
 
 TEST(FirmwareUpload, RunsOffTheMessageThreadWithoutRunningItsMessages)

@@ -42,6 +42,12 @@ public:
     }
     juce::File chooseFileToOpen(const juce::String& title, const juce::File& start,
                                 const juce::String& pattern) override;
+    bool confirmStop(juce::MessageBoxIconType icon, const juce::String& title,
+                     const juce::String& text) override
+    {
+        stopQuestions.push_back({icon, title, text, false});
+        return stopAnswer;
+    }
     void pause(int ms, const std::function<bool()>& endEarly) override;
     void dismissAbove(juce::Component&) override { ++dismissals; }
 
@@ -54,6 +60,8 @@ public:
     std::vector<Message> messages;
     std::vector<Message> confirmations;
     bool confirmAnswer = false;
+    std::vector<Message> stopQuestions;
+    bool stopAnswer = false;
 
     std::deque<PickerAnswer> pickerAnswers;
     juce::StringArray pickerTitles;

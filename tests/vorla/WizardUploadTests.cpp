@@ -1,5 +1,6 @@
 // The wizard with a simulated controller behind its ports: the whole upgrade, a failing one, and
 // closing the window while a step waits.
+#include "tests/support/UploadSupport.h"
 #include "tests/vorla/WizardFixture.h"
 #include "tools/simcontroller/SimulatedController.h"
 
@@ -104,6 +105,7 @@ TEST_F(WizardUpload, aDeviceFallingSilentMidUploadEndsWithOnlyConnectEnabled)
 TEST_F(WizardUpload, closingMidUploadEndsTheUploadAndResetsTheDevice)
 {
     prepareUpload(63487);
+    dialogs.stopAnswer = true;
     WhenDuringStep closeWindow([this] { return controller.getUpgradeState().packetsWritten >= 3; },
                                [this] { window->closeButtonPressed(); });
 
@@ -121,6 +123,110 @@ TEST_F(WizardUpload, closingMidUploadEndsTheUploadAndResetsTheDevice)
     ASSERT_TRUE(controller.waitForMode(Mode::ordinary, modeTimeoutMs))
         << "the closing reset reached the device";
     EXPECT_EQ(controller.getUpgradeState().resets, 1);
+}
+
+TEST_F(WizardUpload, theUploadRunsOnItsOwnThreadSoAClosingMidPacketAsksThenEndsItAndResets)
+{
+    const ScopedMacMajor pacingOn(7936);
+    prepareUpload(63487);
+    dialogs.stopAnswer = true;
+    // With the sending on the message thread its loop ran only in the short waits between packets,
+    // at most a tick or two of this timer per packet; now it runs while each packet goes out.
+    bool sawUploadProtected = false;
+    int ticksInPacket = 0;
+    int packetSeen = -1;
+    WhenDuringStep closeWindow(
+        [&]
+        {
+            const auto packets = controller.getUpgradeState().packetsWritten;
+            ticksInPacket = packets == packetSeen ? ticksInPacket + 1 : 0;
+            packetSeen = packets;
+            return packets >= 2 && ticksInPacket >= 10;
+        },
+        [&]
+        {
+            sawUploadProtected =
+                !child("updateName").isEnabled() && wizard().isWriting() && wizard().getProgress() > 0.8;
+            wizard().keyPressed(juce::KeyPress(juce::KeyPress::F1Key));
+            wizard().buttonClicked(dynamic_cast<juce::Button*>(&child("updateName")));
+            window->closeButtonPressed();
+        });
+
+    click(5);
+
+    ASSERT_TRUE(closeWindow.fired) << "the message loop never ran while a packet was being sent";
+    EXPECT_TRUE(sawUploadProtected);
+    ASSERT_EQ(dialogs.stopQuestions.size(), 1u);
+    EXPECT_EQ(dialogs.stopQuestions[0].text, "An upgrade is running. Stopping now leaves the device without "
+                                             "firmware until it is upgraded again. Stop?");
+    EXPECT_TRUE(dialogs.messages.empty()) << "neither F1 nor the name help opened during the upload";
+    EXPECT_FALSE(window->isVisible());
+    const auto written = controller.getUpgradeState();
+    EXPECT_LT(written.packetsWritten, 124);
+    EXPECT_EQ(written.writeTiming.messages, written.packetsWritten * 530) << "whole packets only";
+    EXPECT_TRUE(child("updateName").isEnabled());
+
+    window.reset();
+    ASSERT_TRUE(controller.waitForMode(Mode::ordinary, modeTimeoutMs))
+        << "the closing reset reached the device";
+    EXPECT_EQ(controller.getUpgradeState().resets, 1);
+    EXPECT_TRUE(controller.getUpgradeState().faults.empty());
+}
+
+TEST_F(WizardUpload, answeringGoOnToTheStopQuestionLetsTheUploadFinish)
+{
+    prepareUpload(8 * 512);
+    WhenDuringStep closeWindow([this] { return controller.getUpgradeState().packetsWritten >= 2; },
+                               [this] { window->closeButtonPressed(); });
+    click(5);
+
+    ASSERT_TRUE(closeWindow.fired);
+    EXPECT_EQ(dialogs.stopQuestions.size(), 1u);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Firmware Upgrade Success");
+    EXPECT_EQ(controller.getUpgradeState().packetsWritten, 8);
+}
+
+TEST_F(WizardUpload, aLaterConnectToAnotherModelUploadsWithThatModelsRules)
+{
+    prepareUpload(1500);
+    click(5);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Firmware Upgrade Success");
+    ASSERT_TRUE(controller.waitForMode(Mode::ordinary, modeTimeoutMs));
+    SimulatedController stelm(ports, "Stelm Pro X");
+    ASSERT_EQ(stelm.getProductId(), 94);
+    dialogs.onPause = [&stelm](int ms)
+    {
+        if (ms == 1300)
+            stelm.waitForMode(Mode::upgrade, modeTimeoutMs);
+    };
+
+    dialogs.pickerAnswers.push_back(Scripted::choose("Stelm Pro X"));
+    click(1);
+    EXPECT_EQ(wizard().getProductId(), 94);
+    click(2);
+    dialogs.pickerAnswers.push_back(Scripted::choose("Vorla firmware upgrade"));
+    click(3);
+    // Another model's image is refused; its own is taken.
+    dialogs.fileAnswers.push_back([this] { return firmwareFile("dravin_5_quib_1.2.bin", 1500); });
+    click(4);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text, "Not the matching firmware!");
+    dialogs.fileAnswers.push_back([this] { return image = firmwareFile("stelm_pro_x_1.3.bin", 1500); });
+    click(4);
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(enabledSteps(), "3 4 5");
+
+    click(5);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[2].title, "Firmware Upgrade Success") << dialogs.messages[2].text;
+    const auto state = stelm.getUpgradeState();
+    EXPECT_EQ(state.erases, 1) << "the 94 takes only the erase packet with 0x71";
+    EXPECT_TRUE(state.faults.empty());
+    const auto expected = imageBytes();
+    ASSERT_GE(state.flash.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.flash.begin()));
 }
 
 TEST_F(WizardUpload, closingDuringTheRestartWaitLetsItRunSoTheResetFindsTheDevice)

@@ -113,7 +113,9 @@ void FirmwareUpgradeComponent::buttonClicked(juce::Button* button)
 
     if (button == &updateNameButton)
     {
-        UpdateNameHelp::show();
+        // Its modal box would hold the upload's reports back, and it tells the user to unplug.
+        if (!uploading)
+            UpdateNameHelp::show();
         return;
     }
 
@@ -143,7 +145,7 @@ bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
         bTest = !bTest;
         setWindowName(*this, windowTitle + (bTest ? "." : ""));
     }
-    else if (key.getKeyCode() == juce::KeyPress::F1Key)
+    else if (key.getKeyCode() == juce::KeyPress::F1Key && !uploading)
     {
         showAboutDlg();
     }

@@ -53,6 +53,8 @@ public:
     void closeRequested();
     // Whether a step is running (in a nested message loop of its own).
     bool isStepRunning() const { return runningSteps > 0; }
+    // Whether step 5's upload is running: stopping it now leaves the device without firmware.
+    bool isWriting() const { return uploading; }
 
     int getCurrentStep() const { return currentStep; }
     double getProgress() const { return progress; }
@@ -103,6 +105,7 @@ private:
     int runningSteps = 0;
     bool pausing = false;
     bool closing = false;
+    bool uploading = false;
     FirmwareDownload* runningDownload = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareUpgradeComponent)

@@ -233,7 +233,15 @@ void FirmwareUpgradeComponent::doStep5()
     ensureHandler();
     protectUI(true);
 
-    const auto result = midiHandler->sendProgram();
+    // The upload runs on its pacing thread; meanwhile the message loop runs, so the window
+    // repaints, the progress moves with every packet and a close ends the upload at the next one.
+    auto result = juce::Result::ok();
+    {
+        const juce::ScopedValueSetter<bool> running(uploading, true);
+        updateNameButton.setEnabled(false);
+        result = midiHandler->sendProgram();
+        updateNameButton.setEnabled(true);
+    }
     midiHandler->stop();
     pause(800);
     setHeading("Firmware Upgrade");

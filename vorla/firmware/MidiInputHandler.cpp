@@ -1,5 +1,6 @@
 #include "vorla/firmware/MidiInputHandler.h"
 
+#include "device/PacingThread.h"
 #include "device/PrecisePause.h"
 #include "vorla/firmware/UpgradeMessages.h"
 #include "vorla/firmware/UploadTiming.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vorla
 {
@@ -20,7 +22,7 @@ constexpr int pacingMinOsVersion = 15;
 constexpr double pacingPauseMs = 1.0;
 } // namespace
 
-MidiInputHandler::MidiInputHandler(UploadOwner& o) : owner(o), productId(o.getProductId()) {}
+MidiInputHandler::MidiInputHandler(UploadOwner& o) : owner(o) {}
 
 MidiInputHandler::~MidiInputHandler()
 {
@@ -92,10 +94,13 @@ void MidiInputHandler::resetStatusBits()
 void MidiInputHandler::cancel()
 {
     cancelled = true;
+    acknowledgementOrCancel.signal();
 }
 
 void MidiInputHandler::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
 {
+    if (raiseInputThread.exchange(false))
+        PacingThread::giveCallingThreadRealtime();
     if (message.getRawDataSize() < 2)
         return;
     switch (message.getRawData()[1])
@@ -113,8 +118,9 @@ void MidiInputHandler::handleIncomingMidiMessage(juce::MidiInput*, const juce::M
         resetAcknowledged = true;
         break;
     default:
-        break;
+        return;
     }
+    acknowledgementOrCancel.signal();
 }
 
 juce::Result MidiInputHandler::sendProgram()
@@ -129,27 +135,83 @@ juce::Result MidiInputHandler::sendProgram()
 
     resetStatusBits();
     cancelled = false;
-    return runUpload();
+    reports.reserve(static_cast<size_t>(size / writePayloadSize) + 16);
+
+    auto result = juce::Result::ok();
+    PacingThread pacer(
+        [this, &result, erase = eraseParameterFor(get_pid())]
+        {
+            result = runUpload(erase);
+            reportsWaiting.signal();
+        });
+    pacer.start();
+    pacedInRealtime = pacer.isRealtime();
+    raiseInputThread = pacedInRealtime;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
+    while (!pacer.isFinished())
+    {
+        if (!onMessageThread)
+            reportsWaiting.wait(UploadTiming::sliceMs);
+        else if (!messageManager->runDispatchLoopUntil(UploadTiming::sliceMs))
+        {
+            // The application is quitting: its message loop no longer waits.
+            cancel();
+            pacer.waitUntilFinished();
+        }
+        deliverReports();
+    }
+    pacer.waitUntilFinished();
+    raiseInputThread = false;
+    deliverReports();
+    return result;
 }
 
-juce::Result MidiInputHandler::runUpload()
+void MidiInputHandler::report(Report item)
+{
+    {
+        const juce::ScopedLock lock(reportLock);
+        reports.push_back(std::move(item));
+    }
+    reportsWaiting.signal();
+}
+
+void MidiInputHandler::deliverReports()
+{
+    std::vector<Report> pending;
+    {
+        const juce::ScopedLock lock(reportLock);
+        pending.swap(reports);
+        reports.reserve(pending.capacity());
+    }
+    for (const auto& item : pending)
+    {
+        if (const auto* progress = std::get_if<Progress>(&item))
+            owner.setPartialProgress(progress->done, progress->total);
+        else
+            owner.setHeading(std::get<juce::String>(item));
+    }
+}
+
+juce::Result MidiInputHandler::runUpload(juce::uint8 eraseParameter)
 {
     const auto size = programData.size();
     const auto total = static_cast<int>(size) + 3;
 
-    owner.setPartialProgress(0, total);
-    owner.setHeading("Connecting...");
+    report(Progress{0, total});
+    report("Connecting...");
     if (!sendCommand(midiConnect, CommandPacing::connect, connectAcknowledged))
         return failure("Could not connect to hardware");
 
-    owner.setPartialProgress(1, total);
-    owner.setHeading("Erasing...");
-    midiErase[15] = eraseParameterFor(productId);
+    report(Progress{1, total});
+    report("Erasing...");
+    midiErase[15] = eraseParameter;
     if (!sendCommand(midiErase, CommandPacing::erase, eraseAcknowledged))
         return failure("Could not erase existing firmware");
 
-    owner.setPartialProgress(2, total);
-    owner.setHeading("Installing...");
+    report(Progress{2, total});
+    report("Installing...");
     midiWrite[15] = 0;
     pacingCounter = 0;
     for (size_t position = 0; position < size; position += writePayloadSize)
@@ -161,10 +223,10 @@ juce::Result MidiInputHandler::runUpload()
         // The first wait shares its budget with the packets before; a fresh, shorter one follows.
         if (!waitFor(writeAcknowledged, writeWaitPolls) && !waitFor(writeAcknowledged, writeRetryPolls))
             return failure("Could not write new firmware");
-        owner.setPartialProgress(static_cast<int>(std::min(position + writePayloadSize, size)), total);
+        report(Progress{static_cast<int>(std::min(position + writePayloadSize, size)), total});
     }
 
-    owner.setHeading("Resetting...");
+    report("Resetting...");
     if (output == nullptr)
         return failure("Could not reset the device");
     resetAcknowledged = false;
@@ -191,9 +253,6 @@ juce::Result MidiInputHandler::failure(const juce::String& message)
 bool MidiInputHandler::waitFor(std::atomic<bool>& acknowledgement, int limitPolls)
 {
     const double limitMs = limitPolls * UploadTiming::pollMs();
-    // Off the message thread (a command-line upload, say) there is no loop to keep alive.
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
     auto last = juce::Time::getMillisecondCounterHiRes();
 
     while (!acknowledgement)
@@ -203,20 +262,10 @@ bool MidiInputHandler::waitFor(std::atomic<bool>& acknowledgement, int limitPoll
             waitedMs = 0;
             return false;
         }
-        bool loopRuns = true;
-        if (onMessageThread)
-            loopRuns = messageManager->runDispatchLoopUntil(UploadTiming::sliceMs);
-        else
-            juce::Thread::sleep(UploadTiming::sliceMs);
+        acknowledgementOrCancel.wait(juce::jmax(1, static_cast<int>(std::ceil(limitMs - waitedMs))));
         const auto now = juce::Time::getMillisecondCounterHiRes();
         waitedMs += now - last;
         last = now;
-        if (!loopRuns && !acknowledgement)
-        {
-            // The application is quitting: its message loop no longer waits.
-            waitedMs = 0;
-            return false;
-        }
     }
     return true;
 }

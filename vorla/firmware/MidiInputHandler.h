@@ -6,13 +6,16 @@
 
 #include <atomic>
 #include <memory>
+#include <variant>
 #include <vector>
 
 namespace vorla
 {
 // Runs a firmware upload on a device's upgrade port: connect, erase, write the image packet by
-// packet, reset, each stage acknowledged on the port's input. Everything but the input callback
-// runs on the thread that calls it; on the message thread, waits keep the message loop running.
+// packet, reset, each stage acknowledged on the port's input. The sending and its pauses run on a
+// pacing thread of their own (realtime where the system grants it); the thread that calls
+// sendProgram() waits for it and receives the owner's reports, in order. On the message thread the
+// message loop keeps running meanwhile, so windows repaint and a close is seen at once.
 class MidiInputHandler : public juce::MidiInputCallback
 {
 public:
@@ -29,18 +32,29 @@ public:
     // leaves nothing to send.
     void openProgram(const juce::File& file);
     juce::Result sendProgram();
+    // Whether the last upload's pacing thread had realtime scheduling.
+    bool wasPacedInRealtime() const { return pacedInRealtime; }
 
-    int get_pid() const { return productId; }
+    // The product of the owner as it is now: the device chosen last.
+    int get_pid() const { return owner.getProductId(); }
     void resetStatusBits();
 
     void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override;
     void handlePartialSysexMessage(juce::MidiInput*, const juce::uint8*, int, double) override {}
 
-    // Ends a running upload at its next wait or packet boundary with that stage's failure.
+    // Ends a running upload at its next wait or packet boundary with that stage's failure. Any thread.
     void cancel();
 
 private:
-    juce::Result runUpload();
+    struct Progress
+    {
+        int done, total;
+    };
+    using Report = std::variant<Progress, juce::String>;
+
+    juce::Result runUpload(juce::uint8 eraseParameter);
+    void report(Report item);
+    void deliverReports();
     juce::Result failure(const juce::String& message);
     // Sends a command packet and waits for its acknowledgement.
     bool sendCommand(juce::uint8 (&packet)[17], CommandPacing pacing, std::atomic<bool>& acknowledgement);
@@ -49,7 +63,6 @@ private:
     void pacingStep();
 
     UploadOwner& owner;
-    const int productId;
     std::unique_ptr<MidiOut> output;
     std::unique_ptr<MidiIn> input;
     juce::File programFile;
@@ -58,8 +71,18 @@ private:
     std::atomic<bool> resetAcknowledged{false}, writeAcknowledged{false}, eraseAcknowledged{false},
         connectAcknowledged{false};
     std::atomic<bool> cancelled{false};
+    juce::WaitableEvent acknowledgementOrCancel;
+    // Set while a realtime upload runs: the thread that delivers the answers takes realtime too.
+    std::atomic<bool> raiseInputThread{false};
 
-    // Time spent in acknowledgement waits; the write waits share it across packets.
+    // What the pacing thread has for the owner, not yet delivered.
+    juce::CriticalSection reportLock;
+    std::vector<Report> reports;
+    juce::WaitableEvent reportsWaiting;
+    bool pacedInRealtime = false;
+
+    // Pacing thread only. Time spent in acknowledgement waits; the write waits share it across
+    // packets.
     double waitedMs = 0;
     int pacingCounter = 0;
 

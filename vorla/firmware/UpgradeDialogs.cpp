@@ -39,6 +39,16 @@ public:
         return juce::AlertWindow::showOkCancelBox(icon, title, text);
     }
 
+    bool confirmStop(juce::MessageBoxIconType icon, const juce::String& title,
+                     const juce::String& text) override
+    {
+        juce::AlertWindow box(title, text, icon);
+        box.addButton("Go On", 0, juce::KeyPress(juce::KeyPress::returnKey),
+                      juce::KeyPress(juce::KeyPress::escapeKey));
+        box.addButton("Stop", 1, juce::KeyPress('s'));
+        return box.runModalLoop() == 1;
+    }
+
     juce::File chooseFileToOpen(const juce::String& title, const juce::File& start,
                                 const juce::String& pattern) override
     {

@@ -27,6 +27,10 @@ public:
     // A modal box with OK and Cancel; true for OK.
     virtual bool confirm(juce::MessageBoxIconType icon, const juce::String& title,
                          const juce::String& text) = 0;
+    // A modal box asking whether to stop what runs; Return and Escape go on, S stops. True for
+    // "Stop".
+    virtual bool confirmStop(juce::MessageBoxIconType icon, const juce::String& title,
+                             const juce::String& text) = 0;
 
     // A modal chooser for a file to open; a file that does not exist when the user cancels.
     virtual juce::File chooseFileToOpen(const juce::String& title, const juce::File& start,

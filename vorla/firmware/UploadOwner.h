@@ -4,7 +4,7 @@
 
 namespace vorla
 {
-// What a firmware upload reports to while it runs.
+// What a firmware upload reports to while it runs, always on the thread that started the upload.
 class UploadOwner
 {
 public:

@@ -6,8 +6,9 @@ namespace vorla::UploadTiming
 // about 6 s) and kept as time limits; a wait still ends as soon as its acknowledgement arrives.
 int pollMs();
 
-// How long the message loop runs between two looks at an acknowledgement flag.
-constexpr int sliceMs = 1;
+// How long the thread that waits for a running upload (running the message loop on the message
+// thread) goes between two looks at it; the upload's reports reach the owner this often.
+constexpr int sliceMs = 5;
 
 // Shortens the polls for the lifetime of the object, so that tests of silent devices run quickly.
 class ScopedTimingForTesting

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+
+// Runs one piece of paced sending (the firmware upload, the mapping dump) on a thread of its own,
+// with realtime scheduling where the system grants it, so that its pauses end on time on a busy
+// machine. Where the system refuses (on Linux a user outside the audio group, or without a realtime
+// priority limit), the work runs all the same on an ordinary thread.
+class PacingThread final : private juce::Thread
+{
+public:
+    explicit PacingThread(std::function<void()> work);
+    // Waits until the work has ended.
+    ~PacingThread() override;
+
+    // Starts the work on its thread. Should no thread start at all, it runs the work on the calling
+    // thread before returning false.
+    bool start();
+    // Whether the running or finished work was given realtime scheduling.
+    bool isRealtime() const { return realtime; }
+    bool isFinished() const { return finished; }
+    // Blocks until the work has ended; call only after start().
+    void waitUntilFinished();
+
+    // Gives the calling thread the pacing thread's realtime scheduling, where granted. For the
+    // thread that delivers a paced transfer's answers: an answer that waits for an ordinary
+    // thread on a busy machine stretches every packet.
+    static bool giveCallingThreadRealtime();
+
+private:
+    void run() override;
+
+    std::function<void()> work;
+    std::atomic<bool> finished{false};
+    bool realtime = false;
+    bool started = false;
+    juce::WaitableEvent done{true};
+
+    JUCE_DECLARE_NON_COPYABLE(PacingThread)
+};
