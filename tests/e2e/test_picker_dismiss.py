@@ -16,10 +16,9 @@ PICKER_SIZE = (300, 200)
 
 
 def cancel_then(s, wizard, keys, label):
-    picker = s.click_to_open(wizard, w.step_button(1), w.DEVICE_PICKER)
-    size = s.info(picker)
-    check((size["width"], size["height"]) == PICKER_SIZE,
-          f'the picker measures {size["width"]} x {size["height"]}, not its content\'s 300 x 200')
+    s.click_to_open(wizard, w.step_button(1), w.DEVICE_PICKER)
+    # A new window can first show at 1 x 1; a picker that keeps a blank band measures 302 x 228.
+    picker = s.wait_for_window(w.DEVICE_PICKER, PICKER_SIZE, timeout=10)
     s.screenshot(f"picker-before-{label}")
     x, y, bw, bh = picker_cancel(*PICKER_SIZE)
     # The click and the key in one xdotool run, so the key comes well within the 300 ms delay.
