@@ -62,8 +62,12 @@ juce::String helpText()
            "                            with FILE (.bin): the upgrade request, the upload and the\n"
            "                            closing reset, as the wizard does; a bar shows the progress\n"
            "                            on a terminal, plain lines otherwise. Ctrl-C ends the upload\n"
-           "                            at a packet boundary and resets the device. PORT may be a\n"
-           "                            port already in firmware upgrade mode (then --pid is needed)\n"
+           "                            at a packet boundary and resets the device; while the device\n"
+           "                            restarts, Ctrl-C waits for its upgrade port (at most 10 s)\n"
+           "                            to reset it, and a second Ctrl-C ends at once. PORT may be a\n"
+           "                            port already in firmware upgrade mode (then --pid is needed).\n"
+           "                            One upgrade at a time on the computer: the wizard and tesk\n"
+           "                            share a lock (/var/tmp/dravin-quib-tesk-upgrade.lock)\n"
            "  upgrade --server [--fw-version V] [--pid ID] PORT\n"
            "                            the same with the firmware from the firmware server's list:\n"
            "                            version V, or the first one listed for the product\n"
@@ -85,6 +89,8 @@ juce::String helpText()
            "  3    an input file that is missing, unreadable or of the wrong kind\n"
            "  4    a MIDI port that does not exist or does not open\n"
            "  5    an output file that cannot be written\n"
+           "  6    another firmware upgrade is running on this computer (the wizard or another\n"
+           "       tesk upgrade); nothing was sent\n"
            "  130  the upgrade was interrupted (Ctrl-C)\n";
 }
 

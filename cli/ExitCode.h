@@ -9,5 +9,6 @@ constexpr int usage = 2;       // unknown command or option, missing or extra ar
 constexpr int badInput = 3;    // an input file that is missing, unreadable or of the wrong kind
 constexpr int badPort = 4;     // a MIDI port that does not exist or does not open
 constexpr int cannotWrite = 5; // an output file that cannot be written
+constexpr int busy = 6;        // another firmware upgrade is running on this machine
 constexpr int interrupted = 130;
 } // namespace ExitCode

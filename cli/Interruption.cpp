@@ -8,7 +8,8 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void onInterrupt(int)
 {
-    interrupted = 1;
+    if (interrupted < 2)
+        interrupted = interrupted + 1;
 }
 } // namespace
 
@@ -26,4 +27,9 @@ ScopedInterruption::~ScopedInterruption()
 bool ScopedInterruption::raised()
 {
     return interrupted != 0;
+}
+
+int ScopedInterruption::count()
+{
+    return interrupted;
 }

@@ -11,6 +11,8 @@ public:
     ScopedInterruption& operator=(const ScopedInterruption&) = delete;
 
     static bool raised();
+    // How many times Ctrl-C came (counting stops at 2).
+    static int count();
 
 private:
     void (*previous)(int);

@@ -7,10 +7,13 @@
 #include "vorla/core/FirmwareFile.h"
 #include "vorla/firmware/DeviceHelpers.h"
 #include "vorla/firmware/MidiInputHandler.h"
+#include "vorla/firmware/UpgradeLock.h"
 #include "vorla/firmware/UpgradeMessages.h"
 #include "vorla/firmware/UpgradeMode.h"
 
 #include <juce_events/juce_events.h>
+
+#include <algorithm>
 
 namespace Commands
 {
@@ -27,30 +30,81 @@ bool isUpgradePort(const juce::String& name)
     return vorla::DeviceHelpers::validDeviceName(name, true);
 }
 
-// Runs the message loop for `ms`, or less when Ctrl-C comes.
-void waitMs(int ms)
+// The upgrade ports that are both an output and an input, a name once for each port.
+juce::StringArray upgradePorts()
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
-    while (!ScopedInterruption::raised() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(sliceMs);
+    const auto inputs = MidiPorts::system().inputNames();
+    juce::StringArray ports;
+    for (const auto& name : MidiPorts::system().outputNames())
+        if (isUpgradePort(name) && inputs.contains(name))
+            ports.add(name);
+    return ports;
 }
 
-// The first upgrade port that is both an output and an input; empty when none came in time.
-juce::String waitForUpgradePort()
+// What came of the request: the upgrade port that appeared after it, or why none is taken (an
+// empty name with no problem: none came within the restart limit).
+struct NewPort
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(restartLimitMs);
-    while (!ScopedInterruption::raised())
+    juce::String name;
+    juce::String problem;
+};
+
+// The wait for a restarting device. The first Ctrl-C does not end it, for only once the device
+// shows its upgrade port can it be reset; the user is told so. A second Ctrl-C ends it.
+class RestartWait
+{
+public:
+    explicit RestartWait(UploadProgress& p) : progress(p) {}
+
+    // Runs the message loop for `ms`.
+    void waitMs(int ms)
     {
-        const auto inputs = vorla::DeviceHelpers::getDeviceNames(false);
-        for (const auto& name : vorla::DeviceHelpers::getDeviceNames(true))
-            if (isUpgradePort(name) && inputs.contains(name))
-                return name;
-        if (juce::Time::getMillisecondCounter() >= end)
-            break;
-        waitMs(sliceMs);
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(ms);
+        while (ScopedInterruption::count() < 2 && juce::Time::getMillisecondCounter() < end)
+        {
+            if (ScopedInterruption::raised() && !told)
+            {
+                told = true;
+                progress.setHeading(
+                    "Interrupted: waiting for the device to reset it (Ctrl-C again: stop now)");
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(sliceMs);
+        }
     }
-    return {};
-}
+
+    // Waits for the one upgrade port that was not among `before`.
+    NewPort waitForNewUpgradePort(const juce::StringArray& before)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(restartLimitMs);
+        while (ScopedInterruption::count() < 2)
+        {
+            auto added = upgradePorts();
+            for (const auto& name : before)
+                if (const auto i = added.indexOf(name); i >= 0)
+                    added.remove(i);
+            if (added.size() > 1)
+                return {{},
+                        "several upgrade ports appeared (" + added.joinIntoString(", ") +
+                            "); not guessing which one is this device"};
+            if (added.size() == 1)
+            {
+                if (before.contains(added[0]))
+                    return {{},
+                            "an upgrade port named \"" + added[0] +
+                                "\" was there before the request; not guessing which one is this device"};
+                return {added[0], {}};
+            }
+            if (juce::Time::getMillisecondCounter() >= end)
+                break;
+            waitMs(sliceMs);
+        }
+        return {};
+    }
+
+private:
+    UploadProgress& progress;
+    bool told = false;
+};
 
 // Passes Ctrl-C on to a running upload.
 class CancelOnInterrupt final : private juce::Timer
@@ -92,6 +146,12 @@ int upgrade(const CommandLine& line, const Console& console)
 
     const ScopedInterruption interruption;
 
+    // One upgrade at a time on this machine: refused before anything is downloaded or sent.
+    juce::String refusal;
+    auto lock = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
+    if (lock == nullptr)
+        return console.fail(ExitCode::busy, "upgrade: " + refusal);
+
     // A listed image is downloaded first, so that the device never waits in upgrade mode for it.
     const juce::TemporaryFile downloaded(".bin");
     auto file = downloaded.getFile();
@@ -117,20 +177,43 @@ int upgrade(const CommandLine& line, const Console& console)
     UploadProgress progress(console, pid);
     vorla::MidiInputHandler handler(progress);
 
+    auto exitCode = ExitCode::failed;
+    auto result = juce::Result::fail("the device did not come up in firmware upgrade mode");
     auto upgradePort = port;
-    if (!inUpgradeMode)
+    juce::String noPortProblem;
+    if (inUpgradeMode)
     {
+        const auto outputs = MidiPorts::system().outputNames();
+        if (std::count(outputs.begin(), outputs.end(), port) > 1)
+            return console.fail(ExitCode::badPort,
+                                port + ": several ports have this name; not guessing which one");
+    }
+    else
+    {
+        const auto before = upgradePorts();
         auto request = vorla::sendUpgradeRequest(port, pid);
         if (request == nullptr)
             return console.fail(ExitCode::badPort, port + ": could not open device");
-        waitMs(requestHoldMs);
+        progress.setHeading("Restarting...");
+        RestartWait restart(progress);
+        restart.waitMs(requestHoldMs);
         request.reset();
-        upgradePort = waitForUpgradePort();
+        const auto appeared = restart.waitForNewUpgradePort(before);
+        upgradePort = appeared.name;
+        noPortProblem = appeared.problem;
+        if (noPortProblem.isNotEmpty())
+            result = juce::Result::fail(noPortProblem);
     }
 
-    auto exitCode = ExitCode::failed;
-    auto result = juce::Result::fail("the device did not come up in firmware upgrade mode");
-    if (upgradePort.isNotEmpty() && !ScopedInterruption::raised())
+    if (ScopedInterruption::count() >= 2)
+    {
+        progress.finish();
+        return console.fail(ExitCode::interrupted,
+                            "upgrade interrupted again; the device may be left in firmware upgrade mode");
+    }
+
+    const bool interruptedBeforeUpload = ScopedInterruption::raised();
+    if (upgradePort.isNotEmpty() && !interruptedBeforeUpload)
     {
         handler.start(upgradePort);
         if (!handler.isOpen())
@@ -147,8 +230,19 @@ int upgrade(const CommandLine& line, const Console& console)
         }
     }
     progress.finish();
-    vorla::sendClosingReset();
+    vorla::sendClosingReset(std::move(lock));
 
+    if (interruptedBeforeUpload && upgradePort.isNotEmpty())
+        return console.fail(
+            ExitCode::interrupted,
+            "upgrade interrupted before the upload; the device was reset and keeps its firmware");
+    if (interruptedBeforeUpload && noPortProblem.isNotEmpty())
+        return console.fail(ExitCode::interrupted, "upgrade interrupted before the upload; " + noPortProblem +
+                                                       "; every upgrade port was sent the closing reset");
+    if (interruptedBeforeUpload)
+        return console.fail(ExitCode::interrupted,
+                            "upgrade interrupted before the upload; no upgrade port came within 10 s, so "
+                            "nothing was reset and the device may be left in firmware upgrade mode");
     if (ScopedInterruption::raised())
         return console.fail(ExitCode::interrupted,
                             "upgrade interrupted; the device was sent the closing reset");

@@ -1,5 +1,6 @@
 #include "device/JuceMidiPorts.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -38,35 +39,48 @@ private:
     std::unique_ptr<juce::MidiInput> in;
 };
 
+// The lists this thread read last: an index given to open a port refers to the list the caller
+// searched, not to a fresh one in which a port plugged or unplugged since would shift it.
+thread_local juce::Array<juce::MidiDeviceInfo> lastOutputs, lastInputs;
+
+// The device's entry when it is still there; the identifier stays with the device.
+bool stillPresent(const juce::MidiDeviceInfo& device, const juce::Array<juce::MidiDeviceInfo>& now)
+{
+    return std::any_of(now.begin(), now.end(),
+                       [&device](const auto& present) { return present.identifier == device.identifier; });
+}
+
 JuceMidiPorts defaultPorts;
 std::atomic<MidiPorts*> installed{nullptr};
 } // namespace
 
 juce::StringArray JuceMidiPorts::outputNames()
 {
-    return namesOf(juce::MidiOutput::getAvailableDevices());
+    lastOutputs = juce::MidiOutput::getAvailableDevices();
+    return namesOf(lastOutputs);
 }
 
 juce::StringArray JuceMidiPorts::inputNames()
 {
-    return namesOf(juce::MidiInput::getAvailableDevices());
+    lastInputs = juce::MidiInput::getAvailableDevices();
+    return namesOf(lastInputs);
 }
 
 std::unique_ptr<MidiOut> JuceMidiPorts::openOutput(int index)
 {
-    const auto devices = juce::MidiOutput::getAvailableDevices();
-    if (!juce::isPositiveAndBelow(index, devices.size()))
+    if (!juce::isPositiveAndBelow(index, lastOutputs.size()) ||
+        !stillPresent(lastOutputs[index], juce::MidiOutput::getAvailableDevices()))
         return nullptr;
-    auto output = juce::MidiOutput::openDevice(devices[index].identifier);
+    auto output = juce::MidiOutput::openDevice(lastOutputs[index].identifier);
     return output == nullptr ? nullptr : std::make_unique<JuceMidiOut>(std::move(output));
 }
 
 std::unique_ptr<MidiIn> JuceMidiPorts::openInput(int index, juce::MidiInputCallback& callback)
 {
-    const auto devices = juce::MidiInput::getAvailableDevices();
-    if (!juce::isPositiveAndBelow(index, devices.size()))
+    if (!juce::isPositiveAndBelow(index, lastInputs.size()) ||
+        !stillPresent(lastInputs[index], juce::MidiInput::getAvailableDevices()))
         return nullptr;
-    auto input = juce::MidiInput::openDevice(devices[index].identifier, &callback);
+    auto input = juce::MidiInput::openDevice(lastInputs[index].identifier, &callback);
     return input == nullptr ? nullptr : std::make_unique<JuceMidiIn>(std::move(input));
 }
 

@@ -33,7 +33,8 @@ public:
     virtual juce::StringArray outputNames() = 0;
     virtual juce::StringArray inputNames() = 0;
 
-    // Null when the port does not open.
+    // `index` is a place in the list of names this thread read last. Null when the port does not
+    // open, or is no longer there.
     virtual std::unique_ptr<MidiOut> openOutput(int index) = 0;
     virtual std::unique_ptr<MidiIn> openInput(int index, juce::MidiInputCallback& callback) = 0;
 

@@ -7,6 +7,7 @@
 #include "editor/MapEdit.h"
 #include "vorla/core/Product.h"
 #include "vorla/firmware/FirmwareUpgrade.h"
+#include "vorla/firmware/PickerLayout.h"
 
 namespace
 {
@@ -111,15 +112,7 @@ void ContentComponent::doConnect()
     autoPickDevice();
 
     DeviceSelectComponent picker;
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setNonOwned(&picker);
-    options.dialogTitle = "Select your device";
-    options.componentToCentreAround = this;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.useBottomRightCornerResizer = false;
-    const int result = options.runModal();
+    const int result = vorla::runPickerWindow(picker, "Select your device", this);
 
     applyDeviceChoice(result, picker.getLastSelectedDevice());
 }

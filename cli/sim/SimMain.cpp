@@ -1,11 +1,15 @@
 // The companion on in-process MIDI ports with one simulated controller, for tests that run it as a
 // process of its own. TESK_SIM_PORT names the controller's port ('Dravin 5 Quib' when unset);
 // TESK_SIM_ANSWER_DELAY_MS delays each of its answers in firmware upgrade mode, and
-// TESK_SIM_SILENT_FROM_WRITE makes it stop answering from that write packet on; TESK_SIM_REPORT,
-// when set, names the file that receives what it received (JSON) at exit.
+// TESK_SIM_SILENT_FROM_WRITE makes it stop answering from that write packet on, and
+// TESK_SIM_RESTART_DELAY_MS sets how long it takes to show its upgrade ports after the request;
+// TESK_SIM_REPORT, when set, names the file that receives what it received (JSON) at exit.
+// TESK_UPGRADE_LOCK puts the machine's upgrade lock at that path, so that tests running side by side
+// each share one of their own.
 
 #include "cli/Companion.h"
 #include "tools/simcontroller/DumpReport.h"
+#include "vorla/firmware/UpgradeLock.h"
 
 #include <juce_events/juce_events.h>
 
@@ -28,7 +32,11 @@ int main(int argc, char* argv[])
     behaviour.answerDelayMs = environment("TESK_SIM_ANSWER_DELAY_MS").getDoubleValue();
     if (const auto silent = environment("TESK_SIM_SILENT_FROM_WRITE"); silent.isNotEmpty())
         behaviour.silentFrom = SimulatedController::UpgradePoint{UpgradeCommand::write, silent.getIntValue()};
+    if (const auto restart = environment("TESK_SIM_RESTART_DELAY_MS"); restart.isNotEmpty())
+        behaviour.restartDelayMs = restart.getDoubleValue();
     controller.setUpgradeBehaviour(behaviour);
+    if (const auto lock = environment("TESK_UPGRADE_LOCK"); lock.isNotEmpty())
+        vorla::UpgradeLock::setLockFileForTesting(juce::File(lock));
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

@@ -1,6 +1,10 @@
 #include "tests/cli/CompanionFixture.h"
 #include "tests/support/UploadSupport.h"
+#include "vorla/firmware/UpgradeLock.h"
+#include "vorla/firmware/UpgradeMode.h"
 #include "vorla/firmware/UploadTiming.h"
+
+#include <unistd.h>
 
 namespace
 {
@@ -41,9 +45,11 @@ TEST_F(CompanionUpgradeTest, FullUpgradeWritesTheImageAndReportsEachStageOnPlain
     const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out, "Connecting...\nErasing...\nInstalling...\nInstalling... 12%\nInstalling... 25%\n"
-                           "Installing... 38%\nInstalling... 51%\nInstalling... 63%\nInstalling... 76%\n"
-                           "Installing... 89%\nInstalling... 99%\nResetting...\n");
+    EXPECT_EQ(
+        outcome.out,
+        "Restarting...\nConnecting...\nErasing...\nInstalling...\nInstalling... 12%\nInstalling... 25%\n"
+        "Installing... 38%\nInstalling... 51%\nInstalling... 63%\nInstalling... 76%\n"
+        "Installing... 89%\nInstalling... 99%\nResetting...\n");
 
     const auto state = device.controller.getUpgradeState();
     EXPECT_GE(state.upgradeRequests, 1);
@@ -145,6 +151,58 @@ TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
         EXPECT_EQ(outcome.out, "") << args.joinIntoString(" ");
     }
     EXPECT_EQ(device.controller.getUpgradeState().upgradeRequests, 0);
+}
+
+TEST_F(CompanionUpgradeTest, ASecondUpgradeOnTheMachineIsRefusedAtOnce)
+{
+    imageFile("dravin_5_quib_2.0.bin", 1024);
+    juce::String refusal;
+    auto running = vorla::UpgradeLock::tryAcquire("the firmware wizard of Dravin Quib Tesk", refusal);
+    ASSERT_NE(running, nullptr) << refusal;
+
+    const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
+    EXPECT_EQ(outcome.exitCode, 6);
+    EXPECT_EQ(outcome.err,
+              "tesk: upgrade: another firmware upgrade is running on this computer (the firmware "
+              "wizard of Dravin Quib Tesk, process " +
+                  juce::String(static_cast<int>(getpid())).toStdString() + ")\n");
+    EXPECT_EQ(outcome.out, "");
+    const auto state = device.controller.getUpgradeState();
+    EXPECT_EQ(state.upgradeRequests, 0);
+    EXPECT_EQ(state.resets, 0);
+
+    running.reset();
+    EXPECT_EQ(run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"}).exitCode, 0) << "free again";
+}
+
+// Another device already waits in upgrade mode under the same port name: the port that comes after
+// the request cannot be told from it.
+TEST_F(CompanionUpgradeTest, AnUpgradePortThatWasThereBeforeTheRequestIsNotTaken)
+{
+    imageFile("dravin_5_quib_2.0.bin", 1024);
+    SimulatedController waiting(device.ports, "Dravin 4 Quib");
+    ASSERT_NE(vorla::sendUpgradeRequest("Dravin 4 Quib", 142), nullptr);
+    ASSERT_TRUE(waiting.waitForMode(SimulatedController::Mode::upgrade, 3000));
+
+    const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err, "tesk: an upgrade port named \"Vorla firmware upgrade\" was there before the "
+                           "request; not guessing which one is this device\n");
+    EXPECT_EQ(device.controller.getUpgradeState().connects, 0);
+    EXPECT_EQ(waiting.getUpgradeState().connects, 0);
+}
+
+TEST_F(CompanionUpgradeTest, TheUpgradePortThatAppearsAfterTheRequestIsTaken)
+{
+    const auto image = imageFile("dravin_5_quib_2.0.bin", 1024);
+    device.ports.addOutput("USB Vorla Firmware Upgrade", [](const juce::MidiMessage&) {});
+    device.ports.addInput("USB Vorla Firmware Upgrade");
+
+    const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    const auto state = device.controller.getUpgradeState();
+    ASSERT_GE(state.flash.size(), image.getSize());
+    EXPECT_EQ(0, std::memcmp(state.flash.data(), image.getData(), image.getSize()));
 }
 
 TEST_F(CompanionTest, PortsMarksAPortInFirmwareUpgradeMode)

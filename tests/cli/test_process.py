@@ -78,6 +78,87 @@ def interrupt_upload(program, work, env, report):
     os.remove(os.path.join(work, "dravin_5_quib_3.0.bin"))
 
 
+def padded(image):
+    return image + bytes(-len(image) % 512)  # the last packet is filled with zeros
+
+
+def two_upgrades_at_once(program, work, env):
+    """Two upgrades started together, each with a controller of its own but one machine (the lock
+    file): exactly one upgrades its device byte for byte, the other is refused at once and never
+    touches its device."""
+    image = os.urandom(20000)
+    with open(os.path.join(work, "dravin_5_quib_3.1.bin"), "wb") as f:
+        f.write(image)
+    lock = os.path.join(work, "upgrade.lock")
+    runs = []
+    try:
+        for i in range(2):
+            run_env = dict(env, TESK_SIM_REPORT=os.path.join(work, f"report{i}.json"), TESK_UPGRADE_LOCK=lock,
+                           TESK_SIM_ANSWER_DELAY_MS="5", TESK_SIM_RESTART_DELAY_MS="3000")
+            runs.append(subprocess.Popen([program, "upgrade", "dravin_5_quib_3.1.bin", "Dravin 5 Quib"], cwd=work,
+                                         env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True))
+        errs = [p.communicate(timeout=120)[1] for p in runs]
+    finally:
+        for p in runs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+    codes = [p.returncode for p in runs]
+    assert sorted(codes) == [0, 6], (codes, errs)
+    done, refused = (0, 1) if codes[0] == 0 else (1, 0)
+    assert errs[done] == "", errs
+    assert errs[refused].startswith("tesk: upgrade: another firmware upgrade is running on this computer "
+                                    f"(tesk upgrade, process {runs[done].pid})"), errs[refused]
+    reports = []
+    for i in range(2):
+        with open(os.path.join(work, f"report{i}.json"), encoding="utf-8") as f:
+            reports.append(json.load(f)["upgrade"])
+        os.remove(os.path.join(work, f"report{i}.json"))
+    assert bytes.fromhex(reports[done]["flashHex"]) == padded(image), "the upgraded device does not hold the image"
+    assert reports[done]["faults"] == [] and reports[done]["resets"] == 1, reports[done]
+    assert (reports[refused]["upgradeRequests"], reports[refused]["resets"], reports[refused]["packetsWritten"]) \
+        == (0, 0, 0), reports[refused]
+    os.remove(os.path.join(work, "dravin_5_quib_3.1.bin"))
+    os.remove(lock)
+
+
+def interrupt_restart(program, work, env, report, twice):
+    """Ctrl-C while the device restarts into upgrade mode: once, and the companion waits for the
+    upgrade port, resets it and says so; twice, and it ends at once, saying the device may be left
+    in upgrade mode (it is: the run ended before the port came)."""
+    with open(os.path.join(work, "dravin_5_quib_3.0.bin"), "wb") as f:
+        f.write(os.urandom(4096))
+    slow = dict(env, TESK_SIM_RESTART_DELAY_MS="4000")
+    proc = subprocess.Popen([program, "upgrade", "dravin_5_quib_3.0.bin", "Dravin 5 Quib"], cwd=work, env=slow,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        assert read_line_until(proc, "Restarting...", 30), "the request did not go out"
+        proc.send_signal(signal.SIGINT)
+        if twice:
+            assert read_line_until(proc, "Interrupted: waiting for the device", 30), "the first Ctrl-C was not seen"
+            proc.send_signal(signal.SIGINT)
+        _, err = proc.communicate(timeout=60)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    with open(report, encoding="utf-8") as f:
+        upgrade = json.load(f)["upgrade"]
+    if twice:
+        assert (proc.returncode, err) == (
+            130, "tesk: upgrade interrupted again; the device may be left in firmware upgrade mode\n"), \
+            (proc.returncode, err)
+        assert upgrade["mode"] != "ordinary" and upgrade["resets"] == 0, upgrade
+    else:
+        assert (proc.returncode, err) == (
+            130, "tesk: upgrade interrupted before the upload; the device was reset and keeps its firmware\n"), \
+            (proc.returncode, err)
+        # Reset in upgrade mode; with the slow restart it may still be on its way back at exit.
+        assert upgrade["mode"] in ("ordinary", "restarting") and upgrade["resets"] == 1, upgrade
+        assert upgrade["connects"] == 0 and upgrade["packetsWritten"] == 0, upgrade
+    os.remove(os.path.join(work, "dravin_5_quib_3.0.bin"))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -86,7 +167,8 @@ def main():
     home = tempfile.mkdtemp(prefix="tesk-cli-")
     try:
         report = os.path.join(home, "report.json")
-        env = dict(os.environ, HOME=home, TESK_SIM_REPORT=report)
+        env = dict(os.environ, HOME=home, TESK_SIM_REPORT=report,
+                   TESK_UPGRADE_LOCK=os.path.join(home, "upgrade.lock"))
         work = os.path.join(home, "work")
         os.mkdir(work)
         with open(os.path.join(work, "cubase.tesk"), "w", encoding="utf-8") as f:
@@ -115,11 +197,14 @@ def main():
             assert (failed.returncode, failed.stdout, failed.stderr) == (code, "", line), failed
 
         interrupt_upload(os.path.abspath(args.program), work, env, report)
+        interrupt_restart(os.path.abspath(args.program), work, env, report, twice=False)
+        interrupt_restart(os.path.abspath(args.program), work, env, report, twice=True)
+        two_upgrades_at_once(os.path.abspath(args.program), work, env)
 
         version = run("--version")
         assert version.returncode == 0 and version.stdout.startswith("tesk (Dravin Quib Tesk) "), version
 
-        assert sorted(os.listdir(home)) == ["report.json", "work"], os.listdir(home)
+        assert sorted(os.listdir(home)) == ["report.json", "upgrade.lock", "work"], os.listdir(home)
         assert sorted(os.listdir(work)) == ["cubase.tesk"], os.listdir(work)
         assert [stat_of(p) for p in SETTINGS_FILES] == settings_before, "the settings file changed"
     finally:

@@ -1,5 +1,6 @@
 #include "device/Settings.h"
 #include "tests/support/FreshDeviceManager.h"
+#include "vorla/firmware/UpgradeLock.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     sessionFolder = juce::File::createTempFile("tesk-tests");
     sessionFolder.createDirectory();
     Settings::setRootFolderForTesting(sessionFolder);
+    // Nor shares the machine's upgrade lock with tests running beside it.
+    vorla::UpgradeLock::setLockFileForTesting(sessionFolder.getChildFile("upgrade.lock"));
 
     const auto result = RUN_ALL_TESTS();
     Orbek::deleteInstance();

@@ -40,7 +40,7 @@ TEST(UpgradeHelpers, descriptionsNameTheirButtons)
          "for "
          "your device at our website."},
         {3, false,
-         "Download the latest firmware on \"www.vorla-audio.example\", then click the \"Load File\" button "
+         "Download the latest firmware on \"www.vorla-audio.com\", then click the \"Load File\" button "
          "to "
          "browse the firmware file."},
         {4, false, "Click \"Upgrade\" to start the file upload process."},

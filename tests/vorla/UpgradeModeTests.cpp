@@ -1,9 +1,14 @@
 #include "device/VirtualMidiPorts.h"
 #include "tests/support/RecordBytes.h"
+#include "tests/vorla/WizardFixture.h"
 #include "vorla/firmware/DeviceHelpers.h"
+#include "vorla/firmware/UpgradeLock.h"
 #include "vorla/firmware/UpgradeMode.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <unistd.h>
 
 namespace
 {
@@ -94,11 +99,11 @@ TEST(UpgradeRequest, APortThatDoesNotOpenGetsNothingAndGivesNull)
     EXPECT_TRUE(recording.hexReceivedBy(0).empty());
 }
 
-TEST(ClosingReset, GoesToEveryStrictUpgradePortAndNoOther)
+TEST(ClosingReset, GoesToEveryUpgradePortAndNoOther)
 {
     RecordingPorts recording;
-    for (const auto* name :
-         {"Vorla firmware upgrade", "Arvex X", "Vorla firmware upgrade 2", "vorla firmware upgrade"})
+    for (const auto* name : {"Vorla firmware upgrade", "Arvex X", "Vorla firmware upgrade 2",
+                             "VORLA FIRMWARE UPGRADE", "Vorla firmware upgrader"})
         recording.addOutput(name);
 
     vorla::sendClosingReset();
@@ -106,7 +111,8 @@ TEST(ClosingReset, GoesToEveryStrictUpgradePortAndNoOther)
     EXPECT_EQ(recording.hexReceivedBy(0), resetPacket);
     EXPECT_TRUE(recording.hexReceivedBy(1).empty());
     EXPECT_EQ(recording.hexReceivedBy(2), resetPacket);
-    EXPECT_TRUE(recording.hexReceivedBy(3).empty());
+    EXPECT_EQ(recording.hexReceivedBy(3), resetPacket) << "the same rule as \"Activate\"";
+    EXPECT_TRUE(recording.hexReceivedBy(4).empty());
 
     // At least 2 ms before every message, and the second port only after the first one's 10 ms.
     const auto first = recording.timesAt(0);
@@ -127,7 +133,24 @@ TEST(ClosingReset, SkipsAPortThatDoesNotOpenAndGoesOn)
     EXPECT_EQ(recording.hexReceivedBy(1), resetPacket);
 }
 
-TEST(DeviceHelpers, StrictNamesNeedTheUpgradeWordsInTheirCase)
+TEST(ClosingReset, LeavesThePortsAloneWhileAnotherUpgradeHoldsTheLock)
+{
+    RecordingPorts recording;
+    recording.addOutput("Vorla firmware upgrade");
+    juce::String refusal;
+    auto other = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
+    ASSERT_NE(other, nullptr) << refusal;
+
+    vorla::sendClosingReset();
+    EXPECT_TRUE(recording.hexReceivedBy(0).empty()) << "another upgrade's device may be mid-write";
+
+    vorla::sendClosingReset(std::move(other));
+    EXPECT_EQ(recording.hexReceivedBy(0), resetPacket) << "the holder's own reset goes out";
+    auto next = vorla::UpgradeLock::tryAcquire("next", refusal);
+    EXPECT_NE(next, nullptr) << "the reset lets go of the lock: " << refusal;
+}
+
+TEST(DeviceHelpers, StrictNamesNeedTheUpgradeWordsAsWholeWordsInAnyCase)
 {
     struct Row
     {
@@ -137,8 +160,10 @@ TEST(DeviceHelpers, StrictNamesNeedTheUpgradeWordsInTheirCase)
     const Row rows[] = {{"Vorla firmware upgrade", true},
                         {"Vorla firmware upgrade 2", true},
                         {"USB Vorla firmware upgrade", true},
-                        {"VORLA FIRMWARE UPGRADE", false},
-                        {"vorla firmware upgrade", false},
+                        {"VORLA FIRMWARE UPGRADE", true},
+                        {"vorla firmware upgrade", true},
+                        {"Vorla firmware upgrader", false},
+                        {"XVorla firmware upgrade", false},
                         {"Vorla firmware", false},
                         {"Arvex X", false},
                         {"", false}};
@@ -162,4 +187,88 @@ TEST(DeviceHelpers, NamesComeWithoutDuplicatesOrBlanksInSystemOrder)
               juce::StringArray({"Dravin 5 Quib", "Arvex X", "dravin 5 quib"}));
     EXPECT_EQ(vorla::DeviceHelpers::getDeviceNames(false),
               juce::StringArray({"Dravin 5 Quib in", "Arvex X in", "dravin 5 quib in"}));
+}
+
+TEST(UpgradeLock, OneHolderAtATimeAndTheRefusalNamesIt)
+{
+    juce::String refusal;
+    {
+        auto first = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
+        ASSERT_NE(first, nullptr) << refusal;
+        EXPECT_EQ(vorla::UpgradeLock::tryAcquire("the wizard", refusal), nullptr);
+        EXPECT_EQ(refusal, "another firmware upgrade is running on this computer (tesk upgrade, process " +
+                               juce::String(static_cast<int>(getpid())) + ")");
+    }
+    refusal.clear();
+    EXPECT_NE(vorla::UpgradeLock::tryAcquire("the wizard", refusal), nullptr) << "released with its holder";
+    EXPECT_EQ(refusal, "");
+}
+
+class WizardUpgradeLock : public WizardTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardTest::SetUp();
+        ports.addOutput("Dravin 5 Quib", [this](const juce::MidiMessage&) { ++requestMessages; });
+        ports.addInput("Dravin 5 Quib");
+        ports.addOutput("Vorla firmware upgrade",
+                        [this](const juce::MidiMessage&) { ++upgradePortMessages; });
+        ports.addInput("Vorla firmware upgrade");
+        makeWizard();
+        dialogs.pickerAnswers.push_back(ScriptedUpgradeDialogs::choose("Dravin 5 Quib"));
+        click(1);
+        ASSERT_EQ(wizard().getCurrentStep(), 0);
+    }
+
+    std::atomic<int> requestMessages{0}, upgradePortMessages{0};
+};
+
+TEST_F(WizardUpgradeLock, EraseIsRefusedWithABoxNamingTheRunningUpgradeAndClosingResetsNothing)
+{
+    juce::String refusal;
+    auto running = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
+    ASSERT_NE(running, nullptr) << refusal;
+
+    click(2);
+    EXPECT_EQ(requestMessages, 0) << "no upgrade request went out";
+    EXPECT_EQ(wizard().getCurrentStep(), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(dialogs.messages[0].title, "Firmware Upgrade");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Another firmware upgrade is running on this computer (tesk upgrade, process " +
+                  juce::String(static_cast<int>(getpid())) +
+                  ").\n\nOne upgrade at a time: wait until it has ended, then click \"Erase\" again.");
+
+    window.reset();
+    EXPECT_EQ(upgradePortMessages, 0) << "the other upgrade's device may be mid-write";
+}
+
+TEST_F(WizardUpgradeLock, TheWizardHoldsTheLockFromEraseUntilItsClosingReset)
+{
+    click(2);
+    EXPECT_GT(requestMessages, 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    juce::String refusal;
+    EXPECT_EQ(vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal), nullptr);
+    EXPECT_TRUE(refusal.contains("(the firmware wizard of Dravin Quib Tesk, process ")) << refusal;
+
+    window.reset();
+    EXPECT_GT(upgradePortMessages, 0) << "the closing reset";
+    EXPECT_NE(vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal), nullptr);
+}
+
+TEST_F(WizardUpgradeLock, EraseOnAnOutputThatDoesNotOpenSaysSoAndLetsGoOfTheLock)
+{
+    ports.setOutputRefusesToOpen("Dravin 5 Quib", true);
+    click(2);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(dialogs.messages[0].text, "Could not open the selected MIDI output device: Dravin 5 Quib");
+    EXPECT_EQ(wizard().getCurrentStep(), 0);
+
+    juce::String refusal;
+    EXPECT_NE(vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal), nullptr) << refusal;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 template <typename Child> Child& childOf(juce::Component& parent, const juce::String& text = {})
@@ -35,6 +37,25 @@ struct RecordingDialog final : juce::DialogWindow
     RecordingDialog() : juce::DialogWindow("picker", juce::Colours::lightgrey, true, false) {}
     void closeButtonPressed() override { closedAt = juce::Time::getMillisecondCounterHiRes(); }
     double closedAt = 0;
+};
+
+// A dialog like the one the wizard's dialogs launch. Off screen, hiding a window does not end its
+// modal state as it does on screen, so its close box and Escape end it themselves.
+struct DismissableDialog final : juce::DialogWindow
+{
+    explicit DismissableDialog(bool& deletedFlag)
+        : juce::DialogWindow("Choose Your Vorla Device", juce::Colours::lightgrey, true, false),
+          deleted(deletedFlag)
+    {
+    }
+    ~DismissableDialog() override { deleted = true; }
+    void closeButtonPressed() override { exitModalState(0); }
+    bool escapeKeyPressed() override
+    {
+        closeButtonPressed();
+        return true;
+    }
+    bool& deleted;
 };
 
 juce::ValueTree entry(const char* name, const char* version, const char* fw)
@@ -120,6 +141,53 @@ TEST_F(PortPicker, cancelClosesTheDialogAfterAboutThreeHundredMilliseconds)
     EXPECT_LT(delay, 1500.0);
     EXPECT_EQ(picker.getLastSelectedDevice(), "Arvex M+") << "the new choice stays, unconfirmed";
     dialog.clearContentComponent();
+}
+
+// Dismissed within the cancel delay, each as the user can: the dialog is gone when the delay ends.
+TEST_F(PortPicker, aDialogDismissedDuringTheCancelDelayIsLeftAlone)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void(juce::DialogWindow&, juce::Button& select)> dismiss;
+        int result;
+    };
+    const Case cases[] = {
+        {"Escape",
+         [](juce::DialogWindow& d, juce::Button&)
+         { static_cast<juce::Component&>(d).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); },
+         0},
+        {"close box", [](juce::DialogWindow& d, juce::Button&) { d.closeButtonPressed(); }, 0},
+        {"Select", [](juce::DialogWindow&, juce::Button& select) { select.triggerClick(); }, 1},
+    };
+    addInputs({"Dravin 5 Quib"});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        vorla::DeviceSelectComponent picker;
+        bool dialogDeleted = false;
+        // As the wizard's dialogs launch a picker: modal, deleted once dismissed, a loop running.
+        auto* dialog = new DismissableDialog(dialogDeleted);
+        dialog->setContentNonOwned(&picker, true);
+        dialog->enterModalState(true, nullptr, true);
+
+        auto& cancel = childOf<juce::TextButton>(picker, "Cancel");
+        auto& select = childOf<juce::TextButton>(picker, "Select");
+        juce::MessageManager::callAsync([&cancel] { cancel.triggerClick(); });
+        const juce::Component::SafePointer<juce::DialogWindow> target(dialog);
+        juce::Timer::callAfterDelay(100,
+                                    [target, &c, &select]
+                                    {
+                                        if (target != nullptr)
+                                            c.dismiss(*target, select);
+                                    });
+        EXPECT_EQ(dialog->runModalLoop(), c.result);
+
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 2000;
+        while (!dialogDeleted && juce::Time::getMillisecondCounterHiRes() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        EXPECT_TRUE(dialogDeleted) << "deleted while the cancel delay ran, and not touched after";
+    }
 }
 
 TEST_F(PortPicker, buttonsOutsideADialogDoNothing)

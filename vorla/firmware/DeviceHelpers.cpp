@@ -16,6 +16,6 @@ juce::StringArray getDeviceNames(bool outputs)
 
 bool validDeviceName(const juce::String& name, bool strict)
 {
-    return !strict || name.contains("Vorla firmware upgrade");
+    return !strict || name.containsWholeWordIgnoreCase("Vorla firmware upgrade");
 }
 } // namespace vorla::DeviceHelpers

@@ -8,7 +8,8 @@ namespace vorla::DeviceHelpers
 // kept) and without empty or blank names.
 juce::StringArray getDeviceNames(bool outputs);
 
-// Strict: whether the name marks an upgrade port ("Vorla firmware upgrade", case counts).
+// Strict: whether the name marks an upgrade port: it holds "Vorla firmware upgrade" as whole
+// words, in any case. The wizard's steps, its closing reset and the companion all go by this.
 // Not strict: every name passes.
 bool validDeviceName(const juce::String& name, bool strict);
 } // namespace vorla::DeviceHelpers

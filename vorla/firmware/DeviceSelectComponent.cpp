@@ -46,8 +46,12 @@ void DeviceSelectComponent::buttonClicked(juce::Button* button)
     {
         if (dialog != nullptr)
         {
-            UpgradeDialogs::current().pause(cancelDelayMs, nullptr);
-            dialog->closeButtonPressed();
+            // Escape, the close box or "Select" during the delay may dismiss (and delete) the
+            // dialog while the loop runs.
+            const juce::Component::SafePointer<juce::DialogWindow> stillOpen(dialog);
+            UpgradeDialogs::current().pause(cancelDelayMs, [&stillOpen] { return stillOpen == nullptr; });
+            if (stillOpen != nullptr)
+                stillOpen->closeButtonPressed();
         }
         return;
     }

@@ -101,7 +101,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool online)
 
 FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
 {
-    sendClosingReset();
+    sendClosingReset(std::move(upgradeLock));
 }
 
 void FirmwareUpgradeComponent::buttonClicked(juce::Button* button)

@@ -2,6 +2,7 @@
 
 #include "vorla/core/Product.h"
 #include "vorla/firmware/MidiInputHandler.h"
+#include "vorla/firmware/UpgradeLock.h"
 #include "vorla/firmware/UploadOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,7 +25,8 @@ public:
     using MidiInputHandler = vorla::MidiInputHandler;
 
     FirmwareUpgradeComponent(int productId, bool onlineMode);
-    // Sends the reset command on every upgrade port, so that no device stays in upgrade mode.
+    // Sends the reset command on every upgrade port, so that no device stays in upgrade mode,
+    // unless another process's upgrade holds the upgrade lock.
     ~FirmwareUpgradeComponent() override;
 
     void paint(juce::Graphics&) override {}
@@ -100,6 +102,8 @@ private:
     juce::ValueTree firmwareList;
     std::unique_ptr<MidiInputHandler> midiHandler;
     Product product;
+    // Held from "Erase" until the closing reset: one upgrade at a time on the machine.
+    std::unique_ptr<UpgradeLock> upgradeLock;
 
     // What a closing window needs to end the running step.
     int runningSteps = 0;

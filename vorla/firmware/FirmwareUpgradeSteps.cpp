@@ -6,13 +6,13 @@
 #include "vorla/firmware/FirmwareUpgradeComponent.h"
 #include "vorla/firmware/UpgradeDialogs.h"
 #include "vorla/firmware/UpgradeHelpers.h"
+#include "vorla/firmware/UpgradeLock.h"
 #include "vorla/firmware/UpgradeMode.h"
 
 namespace vorla
 {
 namespace
 {
-const juce::String upgradePortWords = "Vorla firmware upgrade";
 const juce::String devicePickerTitle = "Choose Your Vorla Device";
 
 // How often step 1 looks for a MIDI input before it opens the picker anyway, and how long apart.
@@ -60,7 +60,7 @@ void FirmwareUpgradeComponent::doStep1()
         SetTitle(product.getName());
         updateProgress(0);
     }
-    else if (selectedDeviceName.containsWholeWordIgnoreCase(upgradePortWords))
+    else if (DeviceHelpers::validDeviceName(selectedDeviceName, true))
     {
         showMessage(
             juce::MessageBoxIconType::InfoIcon, "Firmware Upgrade",
@@ -82,9 +82,30 @@ void FirmwareUpgradeComponent::doStep2()
 
 void FirmwareUpgradeComponent::enterUpgradeMode()
 {
+    const bool lockTakenHere = upgradeLock == nullptr;
+    if (lockTakenHere)
+    {
+        juce::String refusal;
+        upgradeLock = UpgradeLock::tryAcquire("the firmware wizard of Dravin Quib Tesk", refusal);
+        if (upgradeLock == nullptr)
+        {
+            showMessage(
+                juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
+                refusal.substring(0, 1).toUpperCase() + refusal.substring(1) +
+                    ".\n\nOne upgrade at a time: wait until it has ended, then click \"Erase\" again.");
+            return;
+        }
+    }
+
     auto port = sendUpgradeRequest(selectedDeviceName, productId);
     if (port == nullptr)
+    {
+        if (lockTakenHere)
+            upgradeLock.reset();
+        showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
+                    "Could not open the selected MIDI output device: " + selectedDeviceName);
         return;
+    }
 
     updateProgress(1);
     // Even a closing wizard waits: its closing reset can only reach the device once the device
@@ -109,7 +130,7 @@ void FirmwareUpgradeComponent::doStep3()
     }
 
     upgradeDeviceName = picker.getLastSelectedDevice();
-    if (!bTest && !upgradeDeviceName.containsWholeWordIgnoreCase(upgradePortWords))
+    if (!bTest && !DeviceHelpers::validDeviceName(upgradeDeviceName, true))
     {
         showMessage(juce::MessageBoxIconType::WarningIcon, "Step 3",
                     "Please select the unit \"Vorla firmware upgrade\"");

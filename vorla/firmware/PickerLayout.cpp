@@ -2,6 +2,26 @@
 
 namespace vorla
 {
+namespace
+{
+class PickerWindow final : public juce::DialogWindow
+{
+public:
+    PickerWindow(juce::Component& picker, const juce::String& title, juce::Component* centreAround)
+        : juce::DialogWindow(title, juce::Colours::lightgrey, true, true)
+    {
+        // The title bar first: a window given its content under JUCE's own title bar keeps that
+        // bar's height (and a border) as a blank band once the system's bar replaces it.
+        setUsingNativeTitleBar(true);
+        setResizable(false, false);
+        setContentNonOwned(&picker, true);
+        centreAroundComponent(centreAround, getWidth(), getHeight());
+    }
+
+    void closeButtonPressed() override { setVisible(false); }
+};
+} // namespace
+
 void layOutPicker(juce::Component& picker, juce::Component& box, juce::Component& confirmButton,
                   juce::Component& cancelButton)
 {
@@ -10,5 +30,13 @@ void layOutPicker(juce::Component& picker, juce::Component& box, juce::Component
     auto strip = picker.getLocalBounds().removeFromBottom(30).translated(-10, -10);
     cancelButton.setBounds(strip.removeFromRight(100));
     confirmButton.setBounds(strip.removeFromRight(100));
+}
+
+int runPickerWindow(juce::Component& picker, const juce::String& title, juce::Component* centreAround)
+{
+    auto* window = new PickerWindow(picker, title, centreAround);
+    window->setVisible(true);
+    window->enterModalState(true, nullptr, true);
+    return window->runModalLoop();
 }
 } // namespace vorla

@@ -1,5 +1,7 @@
 #include "vorla/firmware/UpgradeDialogs.h"
 
+#include "vorla/firmware/PickerLayout.h"
+
 #include <cmath>
 
 namespace vorla
@@ -11,15 +13,7 @@ class JuceUpgradeDialogs final : public UpgradeDialogs
 public:
     int runPicker(juce::Component& picker, const juce::String& title, juce::Component* centreAround) override
     {
-        juce::DialogWindow::LaunchOptions options;
-        options.content.setNonOwned(&picker);
-        options.dialogTitle = title;
-        options.componentToCentreAround = centreAround;
-        options.escapeKeyTriggersCloseButton = true;
-        options.useNativeTitleBar = true;
-        options.resizable = false;
-        options.useBottomRightCornerResizer = false;
-        return options.runModal();
+        return runPickerWindow(picker, title, centreAround);
     }
 
     void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
@@ -52,7 +46,10 @@ public:
     juce::File chooseFileToOpen(const juce::String& title, const juce::File& start,
                                 const juce::String& pattern) override
     {
-        juce::FileChooser chooser(title, start, pattern, true);
+        // JUCE's own chooser, a modal window of this process: a closing wizard ends it with the
+        // other boxes above it, where a system chooser (zenity, kdialog) would be a process that
+        // outlives the wizard.
+        juce::FileChooser chooser(title, start, pattern, false);
         if (!chooser.browseForFileToOpen())
             return {};
         return chooser.getResult();

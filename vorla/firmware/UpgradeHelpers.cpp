@@ -3,7 +3,7 @@
 namespace vorla::UpgradeHelpers
 {
 const int numSteps = 5;
-const char* const makerWebsite = "www.vorla-audio.example";
+const char* const makerWebsite = "www.vorla-audio.com";
 
 juce::String buttonNameForStep(int step, bool onlineMode)
 {

@@ -33,8 +33,13 @@ std::unique_ptr<MidiOut> sendUpgradeRequest(const juce::String& portName, int pi
     return out;
 }
 
-void sendClosingReset()
+void sendClosingReset(std::unique_ptr<UpgradeLock> held)
 {
+    juce::String refusal;
+    const auto lock = held != nullptr ? std::move(held) : UpgradeLock::tryAcquire("a closing reset", refusal);
+    if (lock == nullptr)
+        return;
+
     auto& ports = MidiPorts::system();
     const auto names = ports.outputNames();
     for (int i = 0; i < names.size(); ++i)
