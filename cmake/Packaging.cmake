@@ -16,6 +16,25 @@ install(FILES resources/icon.png
         RENAME ${tesk_package_name}.png)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${tesk_package_name})
 
+# Manual pages and the changelog go in compressed, as Debian keeps them (gzip -n: no name or time
+# stamp inside, so the package builds the same twice).
+set(tesk_compressed)
+foreach(source packaging/${tesk_package_name}.1 packaging/tesk.1 packaging/changelog)
+    get_filename_component(name ${source} NAME)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name}.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
+        COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${compressed}
+        DEPENDS ${source} VERBATIM)
+    list(APPEND tesk_compressed ${compressed})
+endforeach()
+add_custom_target(tesk_package_docs ALL DEPENDS ${tesk_compressed})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${tesk_package_name}.1.gz
+              ${CMAKE_CURRENT_BINARY_DIR}/packaging/tesk.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${tesk_package_name})
+
 set(CPACK_PACKAGE_NAME ${tesk_package_name})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Dravin Quib Tesk developers")
