@@ -2,10 +2,12 @@
 // process of its own. TESK_SIM_PORT names the controller's port ('Dravin 5 Quib' when unset);
 // TESK_SIM_ANSWER_DELAY_MS delays each of its answers in firmware upgrade mode, and
 // TESK_SIM_SILENT_FROM_WRITE makes it stop answering from that write packet on; TESK_SIM_REPORT,
-// when set, names the file that receives what it received (JSON) at exit.
+// when set, names the file that receives what it received (JSON) at exit; TESK_FIRMWARE_SERVER, when
+// set, is the firmware server's base address (a loopback server of the tests).
 
 #include "cli/Companion.h"
 #include "tools/simcontroller/DumpReport.h"
+#include "vorla/core/FirmwareServer.h"
 
 #include <juce_events/juce_events.h>
 
@@ -33,6 +35,9 @@ int main(int argc, char* argv[])
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add(juce::String::fromUTF8(argv[i]));
+
+    if (const auto server = environment("TESK_FIRMWARE_SERVER"); server.isNotEmpty())
+        vorla::FirmwareServer::setBaseAddressForTesting(juce::URL(server));
 
     const Console console{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1};
     const auto exitCode = Companion::run(args, console);
