@@ -40,10 +40,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Dravin Quib Tesk developers")
 set(CPACK_PACKAGE_CONTACT "Dravin Quib Tesk developers <tesk@maintainers.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mapping editor and firmware upgrader for Dravin Quib MIDI controllers")
+# Lines of the extended description stay within 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Dravin Quib Tesk edits the mappings of the Dravin Quib family of small USB MIDI keyboard \
-controllers, sends them to the device and upgrades the firmware of the maker's controllers. The \
-package holds the windowed program and its command-line companion, tesk.")
+    "Dravin Quib Tesk edits the mappings of the Dravin Quib family of small USB\n\
+MIDI keyboard controllers, sends them to the device and upgrades the firmware\n\
+of the maker's controllers. The package holds the windowed program and its\n\
+command-line companion, tesk.")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ${tesk_package_name})
