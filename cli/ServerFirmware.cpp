@@ -4,6 +4,7 @@
 
 #include "vorla/core/FirmwareDownload.h"
 #include "vorla/core/FirmwareList.h"
+#include "vorla/core/FirmwareListFetch.h"
 #include "vorla/core/FirmwareServer.h"
 #include "vorla/core/Product.h"
 
@@ -11,11 +12,30 @@
 
 namespace ServerFirmware
 {
+namespace
+{
+constexpr int pollMs = 10;
+
+// Runs the message loop until the transfer on its own thread has finished; Ctrl-C cancels it.
+template <typename Transfer> void waitFor(Transfer& transfer)
+{
+    while (!transfer.isFinished())
+    {
+        if (ScopedInterruption::raised())
+            transfer.cancel();
+        if (!juce::MessageManager::getInstance()->runDispatchLoopUntil(pollMs))
+            juce::Thread::sleep(pollMs);
+    }
+}
+} // namespace
+
 juce::Result download(int pid, const juce::String& version, const juce::File& target)
 {
-    juce::ValueTree list;
-    if (const auto fetched = vorla::Product::fetchAvailableFirmwares(pid, list); fetched.failed())
-        return fetched;
+    vorla::FirmwareListFetch fetch(pid);
+    waitFor(fetch);
+    if (fetch.getResult().failed())
+        return fetch.getResult();
+    const auto list = fetch.getList();
 
     juce::ValueTree entry;
     for (const auto& child : list)
@@ -30,14 +50,9 @@ juce::Result download(int pid, const juce::String& version, const juce::File& ta
 
     const juce::URL url(vorla::FirmwareServer::getBaseAddress().toString(false) +
                         entry[vorla::FirmwareList::fw].toString());
-    vorla::FirmwareDownload fetch(url, target, entry[vorla::FirmwareList::sha256].toString());
-    while (!fetch.isFinished())
-    {
-        if (ScopedInterruption::raised())
-            fetch.cancel();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    if (fetch.hadError())
+    vorla::FirmwareDownload fileDownload(url, target, entry[vorla::FirmwareList::sha256].toString());
+    waitFor(fileDownload);
+    if (fileDownload.hadError())
         return juce::Result::fail("the download of " + url.toString(false) + " failed");
     return juce::Result::ok();
 }

@@ -16,15 +16,36 @@ install(FILES resources/icon.png
         RENAME ${tesk_package_name}.png)
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${tesk_package_name})
 
+# Manual pages and the changelog go in compressed, as Debian keeps them (gzip -n: no name or time
+# stamp inside, so the package builds the same twice).
+set(tesk_compressed)
+foreach(source packaging/${tesk_package_name}.1 packaging/tesk.1 packaging/changelog)
+    get_filename_component(name ${source} NAME)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/packaging/${name}.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
+        COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" gzip ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${compressed}
+        DEPENDS ${source} VERBATIM)
+    list(APPEND tesk_compressed ${compressed})
+endforeach()
+add_custom_target(tesk_package_docs ALL DEPENDS ${tesk_compressed})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${tesk_package_name}.1.gz
+              ${CMAKE_CURRENT_BINARY_DIR}/packaging/tesk.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${tesk_package_name})
+
 set(CPACK_PACKAGE_NAME ${tesk_package_name})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Dravin Quib Tesk developers")
 set(CPACK_PACKAGE_CONTACT "Dravin Quib Tesk developers <tesk@maintainers.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mapping editor and firmware upgrader for Dravin Quib MIDI controllers")
+# Lines of the extended description stay within 80 columns, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Dravin Quib Tesk edits the mappings of the Dravin Quib family of small USB MIDI keyboard \
-controllers, sends them to the device and upgrades the firmware of the maker's controllers. The \
-package holds the windowed program and its command-line companion, tesk.")
+    "Dravin Quib Tesk edits the mappings of the Dravin Quib family of small USB\n\
+MIDI keyboard controllers, sends them to the device and upgrades the firmware\n\
+of the maker's controllers. The package holds the windowed program and its\n\
+command-line companion, tesk.")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ${tesk_package_name})

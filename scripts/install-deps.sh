@@ -4,11 +4,11 @@
 set -euo pipefail
 
 packages=(
-  juce-modules-source cmake ninja-build g++ pkg-config libgtest-dev libcurl4-openssl-dev
+  juce-modules-source cmake ninja-build g++ pkg-config libgtest-dev libcurl4-openssl-dev libexpat1-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libxext-dev libxtst-dev libasound2-dev libpng-dev libjpeg-dev
   ca-certificates python3 openssl xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core
-  desktop-file-utils dpkg-dev llvm stress-ng
+  desktop-file-utils dpkg-dev lintian llvm stress-ng
   clang libclang-rt-14-dev
 )
 

@@ -5,10 +5,12 @@
 // TESK_SIM_RESTART_DELAY_MS sets how long it takes to show its upgrade ports after the request;
 // TESK_SIM_REPORT, when set, names the file that receives what it received (JSON) at exit.
 // TESK_UPGRADE_LOCK puts the machine's upgrade lock at that path, so that tests running side by side
-// each share one of their own.
+// each share one of their own; TESK_FIRMWARE_SERVER, when set, is the firmware server's base address
+// (a loopback server of the tests).
 
 #include "cli/Companion.h"
 #include "tools/simcontroller/DumpReport.h"
+#include "vorla/core/FirmwareServer.h"
 #include "vorla/firmware/UpgradeLock.h"
 
 #include <juce_events/juce_events.h>
@@ -41,6 +43,9 @@ int main(int argc, char* argv[])
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add(juce::String::fromUTF8(argv[i]));
+
+    if (const auto server = environment("TESK_FIRMWARE_SERVER"); server.isNotEmpty())
+        vorla::FirmwareServer::setBaseAddressForTesting(juce::URL(server));
 
     const Console console{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1};
     const auto exitCode = Companion::run(args, console);

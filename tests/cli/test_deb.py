@@ -1,4 +1,5 @@
-"""Builds the Debian package with CPack and checks its control data and contents with dpkg-deb."""
+"""Builds the Debian package with CPack, checks its control data and contents with dpkg-deb, and
+runs lintian, Debian's package checker, which must report no error and no warning."""
 
 import argparse
 import glob
@@ -12,12 +13,13 @@ PACKAGE = "dravin-quib-tesk"
 
 # What the programs need at run time on Debian 12: the linked libraries, and the X11 libraries that
 # JUCE opens itself.
-NEEDED = ["libc6", "libstdc++6", "libasound2", "libcurl4", "libfreetype6", "libpng16-16",
+NEEDED = ["libc6", "libstdc++6", "libasound2", "libcurl4", "libexpat1", "libfreetype6", "libpng16-16",
           "libx11-6", "libxext6", "libxcursor1", "libxinerama1", "libxrandr2", "libxrender1"]
 
 CONTENTS = ["./usr/bin/" + PACKAGE, "./usr/bin/tesk", "./usr/share/applications/" + PACKAGE + ".desktop",
             "./usr/share/icons/hicolor/256x256/apps/" + PACKAGE + ".png",
-            "./usr/share/doc/" + PACKAGE + "/copyright"]
+            "./usr/share/doc/" + PACKAGE + "/copyright", "./usr/share/doc/" + PACKAGE + "/changelog.gz",
+            "./usr/share/man/man1/" + PACKAGE + ".1.gz", "./usr/share/man/man1/tesk.1.gz"]
 
 
 def field(info, name):
@@ -71,6 +73,12 @@ def main():
         version = subprocess.run([os.path.join(unpacked, "usr/bin/tesk"), "--version"], capture_output=True,
                                  text=True, timeout=60)
         assert version.stdout == f"tesk (Dravin Quib Tesk) {args.version}\n", version.stdout + version.stderr
+
+        # Errors and warnings only; lintian's informational tags and its own notes do not count.
+        lint = subprocess.run(["lintian", "--fail-on", "error,warning", deb], capture_output=True, text=True,
+                              timeout=540)
+        findings = [line for line in lint.stdout.splitlines() if line.startswith(("E:", "W:"))]
+        assert lint.returncode == 0 and not findings, lint.stdout + lint.stderr
     finally:
         shutil.rmtree(out, ignore_errors=True)
     print("package is complete")

@@ -28,8 +28,8 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
         {"entities that expand into themselves", "<!DOCTYPE map [<!ENTITY e \"x&e;\">]><map name=\"&e;\"/>"},
         {"a DOCTYPE", "<!DOCTYPE map><map/>"},
         {"a hexadecimal character reference cut off by the end", "<map>&#X"},
+        {"one with a capital X, which XML does not know", "<map>&#X2a;</map>"},
         {"one without its semicolon", "<map>&#x41 </map>"},
-        {"one with too many digits", "<map>&#x000000041;</map>"},
         {"one beyond the last character", "<map>&#x3133333B;</map>"},
         {"a decimal one beyond the last character", "<map>&#1114112;</map>"},
         {"a surrogate", "<map>&#xD800;</map>"},
@@ -47,8 +47,10 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
 
     EXPECT_NE(BoundedXml::parse(HostileText::deeplyNested(BoundedXml::maxDepth - 1)), nullptr)
         << "the deepest nesting that is still accepted";
-    EXPECT_NE(BoundedXml::parse("<map name=\"&#x41;&#65;&amp;&lt;&gt;&quot;&apos;\">&#X2a;</map>"), nullptr)
+    EXPECT_NE(BoundedXml::parse("<map name=\"&#x41;&#65;&amp;&lt;&gt;&quot;&apos;\">&#x2a;</map>"), nullptr)
         << "whole references";
+    EXPECT_NE(BoundedXml::parse("<map>&#x000000041;</map>"), nullptr)
+        << "a character reference with leading zeros";
     EXPECT_NE(BoundedXml::parse("<?xml version=\"1.0\"?>\n<?note?><map/>"), nullptr)
         << "processing instructions before the document element";
 }

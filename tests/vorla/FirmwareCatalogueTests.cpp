@@ -1,4 +1,6 @@
 #include "tests/support/LoopbackFirmwareServer.h"
+#include "vorla/core/FirmwareList.h"
+#include "vorla/core/FirmwareListFetch.h"
 #include "vorla/core/FirmwareServer.h"
 #include "vorla/core/Network.h"
 #include "vorla/core/Product.h"
@@ -59,6 +61,7 @@ protected:
     {
         vorla::FirmwareServer::setBaseAddressForTesting({});
         vorla::Network::setStallLimitForTesting(0);
+        vorla::Network::setDeadlineForTesting(0);
     }
 
     // Fetches into a tree of type "firmwares" and returns the result with the time it took.
@@ -78,10 +81,10 @@ TEST_F(FirmwareCatalogueTest, RefusesUnknownProductWithoutAnyRequest)
 {
     for (const int pid : {2000, -1, -141})
     {
-        const auto before = list;
+        const auto before = list.createCopy();
         const auto [result, seconds] = fetch(pid);
         EXPECT_EQ(result.getErrorMessage(), "Cannot fetch firmware details for Unknown product") << pid;
-        EXPECT_EQ(list, before);
+        EXPECT_TRUE(list.isEquivalentTo(before)) << pid;
     }
     EXPECT_TRUE(server.requestedPaths().isEmpty());
 }
@@ -165,6 +168,65 @@ TEST_F(FirmwareCatalogueTest, ASlowServerThatKeepsSendingDeliversTheList)
     std::cout << "[  figure  ] list from a slow server after " << juce::String(seconds, 2) << " s\n";
 }
 
+// Waits, bounded, until a fetch on its own thread has finished; the seconds it took from `startMs`.
+double waitUntilFinished(const vorla::FirmwareListFetch& fetch, double startMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+    while (!fetch.isFinished() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::Thread::sleep(5);
+    return (juce::Time::getMillisecondCounterHiRes() - startMs) / 1000.0;
+}
+
+// A list that trickles in faster than the stall limit allows ends at the overall deadline.
+TEST_F(FirmwareCatalogueTest, ATricklingListEndsAtTheDeadlineWithItsMessage)
+{
+    constexpr int deadlineMs = 2000;
+    vorla::Network::setDeadlineForTesting(deadlineMs);
+    vorla::FirmwareServer::setBaseAddressForTesting(withPrefix(server.baseUrl(), "trickle/"));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const vorla::FirmwareListFetch fetch(141);
+    const auto seconds = waitUntilFinished(fetch, start);
+    ASSERT_TRUE(fetch.isFinished());
+    EXPECT_EQ(fetch.getResult().getErrorMessage(), "Error connecting to server");
+    EXPECT_EQ(fetch.getList().getType(), vorla::FirmwareList::type);
+    EXPECT_EQ(fetch.getList().getNumChildren(), 0);
+    std::cout << "[  figure  ] trickling list, deadline " << deadlineMs << " ms: ended after "
+              << juce::String(seconds, 2) << " s\n";
+}
+
+// Cancelling ends a fetch that waits for an answer, at the reachability test or the read.
+TEST_F(FirmwareCatalogueTest, CancelEndsARunningFetchSoon)
+{
+    vorla::Network::setStallLimitForTesting(0);
+    const std::tuple<const char*, const char*, int, const char*> rows[] = {
+        // what, path prefix, requests sent when the fetch waits, message
+        {"no answer", "silent/", 1, "The firmware server is currently unavailable."},
+        {"a trickling list", "trickle/", 2, "Error connecting to server"},
+    };
+    for (const auto& [what, prefix, requests, message] : rows)
+    {
+        vorla::FirmwareServer::setBaseAddressForTesting(withPrefix(server.baseUrl(), prefix));
+        const auto requestsBefore = server.requestedPaths().size();
+        vorla::FirmwareListFetch fetch(141);
+
+        const auto waiting = [&, r = requests]
+        { return server.requestedPaths().size() - requestsBefore >= r; };
+        for (int i = 0; i < 3000 && !waiting(); ++i)
+            juce::Thread::sleep(10);
+        ASSERT_TRUE(waiting()) << what;
+        ASSERT_FALSE(fetch.isFinished()) << what;
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        fetch.cancel();
+        const auto seconds = waitUntilFinished(fetch, start);
+        ASSERT_TRUE(fetch.isFinished()) << what;
+        EXPECT_EQ(fetch.getResult().getErrorMessage(), message) << what;
+        EXPECT_LT(seconds, 3.0) << what;
+        std::cout << "[  figure  ] list fetch cancelled (" << what << "): finished after "
+                  << juce::String(seconds, 2) << " s\n";
+    }
+}
+
 // Every failure, with the time it takes. The answer's start may take the reachability test's 4 s,
 // the list's body the (shortened) stall limit, which curl rounds up to whole seconds and starts only
 // once its speed, averaged over the last 5 s, has dropped below 100 bytes a second.
@@ -197,10 +259,10 @@ TEST_F(FirmwareCatalogueTest, FailuresGiveTheirMessagesWithinTheTimeLimits)
     for (const auto& [what, base, message, bound] : rows)
     {
         vorla::FirmwareServer::setBaseAddressForTesting(base);
-        const auto before = list;
+        const auto before = list.createCopy();
         const auto [result, seconds] = fetch(141);
         EXPECT_EQ(result.getErrorMessage(), message) << what;
-        EXPECT_EQ(list, before) << what;
+        EXPECT_TRUE(list.isEquivalentTo(before)) << what;
         EXPECT_LT(seconds, bound) << what;
         std::cout << "[  figure  ] list, " << what << ": \"" << result.getErrorMessage() << "\" after "
                   << juce::String(seconds, 2) << " s\n";

@@ -59,6 +59,7 @@ protected:
     void TearDown() override
     {
         vorla::Network::setStallLimitForTesting(0);
+        vorla::Network::setDeadlineForTesting(0);
         folder.deleteRecursively();
     }
 
@@ -185,19 +186,37 @@ TEST_F(FirmwareDownloadTest, CancelEndsAStalledDownloadSoon)
               << " s\n";
 }
 
-TEST_F(FirmwareDownloadTest, DestroyingARunningDownloadEndsItSoon)
+// Destroying a download whose body has started to arrive, and stopped, removes the partial file.
+TEST_F(FirmwareDownloadTest, DestroyingARunningDownloadEndsItSoonAndRemovesThePartialFile)
 {
     vorla::Network::setStallLimitForTesting(0);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    double start = 0;
     {
-        FirmwareDownload running(withPath(server.baseUrl(), "silent/small.bin"), target);
-        juce::Thread::sleep(300);
+        FirmwareDownload running(withPath(server.baseUrl(), "half-stall/largest.bin"), target);
+        const auto partial = [this] { return target.getSize() > 0; };
+        for (int i = 0; i < 3000 && !partial(); ++i)
+            juce::Thread::sleep(10);
+        ASSERT_TRUE(partial());
         ASSERT_FALSE(running.isFinished());
+        start = juce::Time::getMillisecondCounterHiRes();
     }
-    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0 - 0.3;
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     EXPECT_LT(seconds, 3.0);
     EXPECT_FALSE(target.exists());
-    std::cout << "[  figure  ] download destroyed while waiting: gone after " << juce::String(seconds, 2)
+    std::cout << "[  figure  ] download destroyed while stalled: gone after " << juce::String(seconds, 2)
               << " s\n";
+}
+
+// A body that keeps coming faster than the stall limit allows ends at the overall deadline.
+TEST_F(FirmwareDownloadTest, ATricklingDownloadEndsAtTheDeadline)
+{
+    constexpr int deadlineMs = 2000;
+    vorla::Network::setDeadlineForTesting(deadlineMs);
+    const auto outcome = download(withPath(server.baseUrl(), "trickle/small.bin"));
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.error);
+    EXPECT_FALSE(target.exists());
+    std::cout << "[  figure  ] trickling download, deadline " << deadlineMs << " ms: error after "
+              << juce::String(outcome.seconds, 2) << " s\n";
 }
 } // namespace

@@ -1,41 +1,91 @@
+#include "tests/support/LoopbackFirmwareServer.h"
 #include "vorla/core/WebRequest.h"
 
 #include <gtest/gtest.h>
 
 using vorla::WebRequest;
 
-TEST(WebRequest, RedirectsStayOnHttpAndNeverLeaveHttps)
+namespace
 {
-    const std::tuple<const char*, const char*, const char*> rows[] = {
-        // from, Location, where it leads ("" = refused)
-        {"https://a.example/dir/list.xml", "https://b.example/x.bin", "https://b.example/x.bin"},
-        {"https://a.example/dir/list.xml", "HTTPS://b.example/x.bin", "HTTPS://b.example/x.bin"},
-        {"https://a.example/dir/list.xml", "http://a.example/x.bin", ""},
-        {"https://a.example/dir/list.xml", "HTTP://a.example/x.bin", ""},
-        {"https://a.example/dir/list.xml", "//b.example/x.bin", "https://b.example/x.bin"},
-        {"https://a.example/dir/list.xml", "/x.bin", "https://a.example/x.bin"},
-        {"https://a.example/dir/list.xml?v=1/2", "x.bin", "https://a.example/dir/x.bin"},
-        {"https://a.example/dir/list.xml", " /x.bin ", "https://a.example/x.bin"},
-        {"https://a.example:8443/dir/list.xml", "/x.bin", "https://a.example:8443/x.bin"},
-        {"https://a.example/dir/list.xml", "ftp://a.example/x.bin", ""},
-        {"https://a.example/dir/list.xml", "file:///etc/passwd", ""},
-        {"https://a.example/dir/list.xml", "data:text/plain,x", ""},
-        {"http://127.0.0.1:8000/list.xml", "/x.bin", "http://127.0.0.1:8000/x.bin"},
-        {"http://127.0.0.1:8000/list.xml", "https://b.example/x.bin", "https://b.example/x.bin"},
-        {"http://127.0.0.1:8000/list.xml", "file:///etc/passwd", ""},
-        {"http://127.0.0.1:8000", "x.bin", "http://127.0.0.1:8000/x.bin"},
-    };
-    for (const auto& [from, location, expected] : rows)
-        EXPECT_EQ(WebRequest::redirectTarget(juce::URL::createWithoutParsing(from), location).toString(false),
-                  juce::String(expected))
-            << from << " -> " << location;
+juce::URL withPath(const juce::URL& base, const juce::String& path)
+{
+    return juce::URL(base.toString(false) + path);
 }
 
-TEST(WebRequest, OpensOnlyHttpAndHttpsAddresses)
+WebRequest::Options loopbackOptions(const juce::String& protocols = "http,https")
 {
-    const auto file = juce::File::createTempFile("webrequest");
-    file.replaceWithText("local");
-    WebRequest request(juce::URL(file), 1000);
-    EXPECT_FALSE(request.open());
-    file.deleteFile();
+    WebRequest::Options options;
+    options.protocols = protocols;
+    options.connectMs = 2000;
+    options.stallMs = 2000;
+    options.deadlineMs = 10000;
+    return options;
 }
+
+class WebRequestTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isListening());
+        server.addFile("b.xml", "<list/>");
+    }
+
+    WebRequest::Answer get(const juce::URL& url, const WebRequest::Options& options,
+                           juce::MemoryOutputStream& body)
+    {
+        return WebRequest::get(url, options, &body, neverCancelled);
+    }
+
+    LoopbackFirmwareServer server;
+    const std::atomic<bool> neverCancelled{false};
+};
+
+// A Location that is only a query keeps the path it came from.
+TEST_F(WebRequestTest, AQueryOnlyRedirectKeepsThePath)
+{
+    juce::MemoryOutputStream body;
+    const auto answer = get(withPath(server.baseUrl(), "redirect-query/b.xml"), loopbackOptions(), body);
+    EXPECT_TRUE(answer.succeeded());
+    EXPECT_EQ(body.toString(), "<list/>");
+    EXPECT_EQ(server.requestedPaths(),
+              juce::StringArray("/redirect-query/b.xml", "/redirect-query/b.xml?v=2"));
+}
+
+// Only the schemes allowed are used, for the address and for every redirect, and a redirect chain
+// ends after WebRequest::maxRedirects.
+TEST_F(WebRequestTest, UsesOnlyTheAllowedSchemesAndAFewRedirects)
+{
+    const auto localFile = juce::File::createTempFile("webrequest");
+    localFile.replaceWithText("local");
+
+    const std::tuple<const char*, juce::URL, const char*, int> rows[] = {
+        // what, address, schemes allowed, requests that reach the server
+        {"plain http where only https is allowed", withPath(server.baseUrl(), "b.xml"), "https", 0},
+        {"a local file", juce::URL(localFile), "http,https", 0},
+        {"a redirect to a local file", withPath(server.baseUrl(), "redirect-file/b.xml"), "http,https", 1},
+        {"a redirect loop", withPath(server.baseUrl(), "redirect-loop/b.xml"), "http,https",
+         WebRequest::maxRedirects + 1},
+    };
+    for (const auto& [what, url, protocols, requests] : rows)
+    {
+        const auto before = server.requestedPaths().size();
+        juce::MemoryOutputStream body;
+        const auto answer = get(url, loopbackOptions(protocols), body);
+        EXPECT_FALSE(answer.succeeded()) << what;
+        EXPECT_EQ(body.getDataSize(), 0u) << what;
+        EXPECT_EQ(server.requestedPaths().size() - before, requests) << what;
+    }
+    localFile.deleteFile();
+}
+
+// The reachability test reads the status and not the body, which here would go on for minutes.
+TEST_F(WebRequestTest, StatusOnlyStopsAtTheBody)
+{
+    auto options = loopbackOptions();
+    options.statusOnly = true;
+    const auto answer =
+        WebRequest::get(withPath(server.baseUrl(), "trickle/b.xml"), options, nullptr, neverCancelled);
+    EXPECT_TRUE(answer.succeeded());
+}
+} // namespace

@@ -8,6 +8,8 @@ segment of the path, answers in the broken ways a real server or network can:
   /404/NAME                  404 with an HTML error page
   /redirect-once/NAME        302 to /NAME
   /redirect-loop/NAME        302 to itself, for ever
+  /redirect-query/NAME       302 to "?v=2" (a Location that is only a query), then the file NAME
+  /redirect-file/NAME        302 to file:///NAME
   /not-xml/NAME              200 with a body that is not XML
   /no-length/NAME            the file without a Content-Length (the body ends when the connection does)
   /silent/NAME               accepts the connection and never answers
@@ -18,6 +20,8 @@ segment of the path, answers in the broken ways a real server or network can:
   /huge/NAME                 200 without a Content-Length and a body of 64 MiB of zeros
   /slow/NAME                 the file, but its headers after a second and its body in ten pieces
                              0.3 s apart
+  /trickle/NAME              200 without a Content-Length, then 64 spaces every 0.25 s (above
+                             curl's 100 bytes a second) for ten minutes
 
 Every request is appended as one line "GET /path" to the --log file. The bound port is printed
 ("listening on <url>") and, with --port-file, written to that file. The server ends when its
@@ -42,6 +46,8 @@ TRUNCATE_DELAY_SECONDS = 0.5
 SLOW_START_SECONDS = 1.0
 SLOW_PIECES = 10
 SLOW_PIECE_SECONDS = 0.3
+TRICKLE_PIECE = b" " * 64
+TRICKLE_PIECE_SECONDS = 0.25
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -59,6 +65,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "404": self.not_found,
             "redirect-once": lambda name: self.redirect("/" + name),
             "redirect-loop": lambda name: self.redirect(path),
+            "redirect-query": self.redirect_query,
+            "redirect-file": lambda name: self.redirect("file:///" + name),
             "not-xml": self.not_xml,
             "no-length": lambda name: self.serve(name, send_length=False),
             "silent": lambda name: self.stall(),
@@ -67,6 +75,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "truncated": lambda name: self.serve(name, extra_length=1000),
             "huge": self.huge,
             "slow": self.slow,
+            "trickle": lambda name: self.trickle(),
         }
         if prefix in behaviours and rest:
             behaviours[prefix](rest)
@@ -95,6 +104,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def redirect(self, location):
         self.answer(302, b"", "text/plain", [("Location", location)])
+
+    def redirect_query(self, name):
+        if "?" in self.path:
+            self.serve(name)
+        else:
+            self.redirect("?v=2")
 
     def not_xml(self, name):
         self.answer(200, b"this is not a firmware list {\n", "text/plain")
@@ -140,6 +155,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(data[start:start + step])
             self.wfile.flush()
             time.sleep(SLOW_PIECE_SECONDS)
+        self.close_connection = True
+
+    def trickle(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        try:
+            for _ in range(int(STALL_SECONDS / TRICKLE_PIECE_SECONDS)):
+                self.wfile.write(TRICKLE_PIECE)
+                self.wfile.flush()
+                time.sleep(TRICKLE_PIECE_SECONDS)
+        except OSError:
+            pass  # the client gave up, as it should
         self.close_connection = True
 
     def huge(self, name):

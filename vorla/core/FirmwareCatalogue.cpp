@@ -4,7 +4,6 @@
 #include "vorla/core/FirmwareServer.h"
 #include "vorla/core/Network.h"
 #include "vorla/core/Product.h"
-#include "vorla/core/WebRequest.h"
 
 namespace vorla
 {
@@ -15,26 +14,34 @@ juce::String listFileFor(int pid)
     return pid == PID_STELMPRO_X || pid == PID_STELMPRO_XS ? "firmware-special.xml" : "firmware.xml";
 }
 
-// The list's body, read within the stall limit and the size any sane list stays below; false
+// The list's body, read within the time limits and the size any sane list stays below; false
 // when it did not come whole.
-bool readListBody(const juce::URL& address, juce::MemoryOutputStream& body)
+bool readListBody(const juce::URL& address, juce::MemoryOutputStream& body,
+                  const std::atomic<bool>& cancelled)
 {
-    WebRequest request(address, Network::stallLimitMs());
-    return request.open() && request.hasSuccessStatus() && request.readBody(body, BoundedXml::maxBytes);
+    return WebRequest::get(address, Network::transferOptions(address, BoundedXml::maxBytes), &body, cancelled)
+        .succeeded();
 }
 } // namespace
 
 juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list)
 {
+    const std::atomic<bool> neverCancelled{false};
+    return fetchAvailableFirmwares(pid, list, neverCancelled);
+}
+
+juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list,
+                                              const std::atomic<bool>& cancelled)
+{
     if (pid < 0 || pid == Unknown)
         return juce::Result::fail("Cannot fetch firmware details for Unknown product");
 
     const auto address = FirmwareServer::getBaseAddress().getChildURL(listFileFor(pid));
-    if (!Network::canConnectToWebsite(address))
+    if (!Network::canConnectToWebsite(address, cancelled))
         return juce::Result::fail("The firmware server is currently unavailable.");
 
     juce::MemoryOutputStream body;
-    if (!readListBody(address, body))
+    if (!readListBody(address, body, cancelled))
         return juce::Result::fail("Error connecting to server");
     return firmwaresFromListBody(pid, body.getMemoryBlock(), list);
 }

@@ -7,16 +7,9 @@
 
 namespace vorla
 {
-namespace
-{
-// A cancelled request ends within curl's one-second poll; this only bounds the wait if it does not.
-constexpr int joinTimeoutMs = 5000;
-} // namespace
-
-FirmwareDownload::FirmwareDownload(const juce::URL& url, const juce::File& targetFile,
+FirmwareDownload::FirmwareDownload(const juce::URL& address, const juce::File& targetFile,
                                    const juce::String& expectedHash)
-    : juce::Thread("Firmware download"), request(url, Network::stallLimitMs()), target(targetFile),
-      expectedSha256(expectedHash.trim())
+    : juce::Thread("Firmware download"), url(address), target(targetFile), expectedSha256(expectedHash.trim())
 {
     startThread();
 }
@@ -24,7 +17,7 @@ FirmwareDownload::FirmwareDownload(const juce::URL& url, const juce::File& targe
 FirmwareDownload::~FirmwareDownload()
 {
     cancel();
-    stopThread(joinTimeoutMs);
+    stopThread(Network::joinTimeoutMs);
 }
 
 void FirmwareDownload::run()
@@ -38,14 +31,11 @@ void FirmwareDownload::run()
 
 bool FirmwareDownload::download()
 {
-    if (!request.open() || !request.hasSuccessStatus())
-        return false;
-
     {
         juce::FileOutputStream out(target);
         if (out.failedToOpen() || !out.setPosition(0) || out.truncate().failed())
             return false;
-        if (!request.readBody(out, maxImageSize))
+        if (!WebRequest::get(url, Network::transferOptions(url, maxImageSize), &out, cancelled).succeeded())
             return false;
         out.flush();
         if (out.getStatus().failed())

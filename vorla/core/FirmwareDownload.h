@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorla/core/WebRequest.h"
+#include <juce_core/juce_core.h>
 
 #include <atomic>
 
@@ -10,8 +10,8 @@ namespace vorla
 // the message thread can poll it and stay responsive.
 //
 // Fails on a status outside 2xx, a body longer than the largest image (maxImageSize), a body cut
-// short or stalled, a SHA-256 that does not match the one expected, or cancel(); the target is then
-// deleted.
+// short, stalled or past the deadline, a SHA-256 that does not match the one expected, or cancel();
+// the target is then deleted.
 class FirmwareDownload : private juce::Thread
 {
 public:
@@ -27,15 +27,16 @@ public:
     bool hadError() const { return failed; }
 
     // Ends the download soon, as an error; callable from any thread.
-    void cancel() { request.cancel(); }
+    void cancel() { cancelled = true; }
 
 private:
     void run() override;
     bool download();
 
-    WebRequest request;
+    const juce::URL url;
     const juce::File target;
     const juce::String expectedSha256;
+    std::atomic<bool> cancelled{false};
     std::atomic<bool> failed{false};
     std::atomic<bool> finished{false};
 };

@@ -16,6 +16,12 @@ juce::URL getBaseAddress()
     return addressForTesting.isEmpty() ? productionAddress : addressForTesting;
 }
 
+juce::String allowedProtocols(const juce::URL& address)
+{
+    const auto host = address.getDomain();
+    return host == "127.0.0.1" || host == "localhost" ? "http,https" : "https";
+}
+
 void setBaseAddressForTesting(const juce::URL& base)
 {
     const juce::ScopedLock lock(addressLock);

@@ -10,4 +10,8 @@ juce::URL getBaseAddress();
 
 // Points the base address elsewhere (a loopback server); an empty URL restores the maker's address.
 void setBaseAddressForTesting(const juce::URL& base);
+
+// The schemes a request to `address` and its redirects may use, in curl's list form: HTTPS only,
+// and plain HTTP as well for a loopback address (the tests' own server).
+juce::String allowedProtocols(const juce::URL& address);
 } // namespace vorla::FirmwareServer

@@ -1,20 +1,29 @@
 #include "vorla/core/Network.h"
 
-#include "vorla/core/WebRequest.h"
-
-#include <atomic>
+#include "vorla/core/FirmwareServer.h"
 
 namespace vorla::Network
 {
 namespace
 {
 std::atomic<int> stallLimitForTesting{0};
+std::atomic<int> deadlineForTesting{0};
+
+int orDefault(const std::atomic<int>& forTesting, int standard)
+{
+    const auto value = forTesting.load();
+    return value > 0 ? value : standard;
 }
+} // namespace
 
 int stallLimitMs()
 {
-    const auto forTesting = stallLimitForTesting.load();
-    return forTesting > 0 ? forTesting : defaultStallLimitMs;
+    return orDefault(stallLimitForTesting, defaultStallLimitMs);
+}
+
+int deadlineMs()
+{
+    return orDefault(deadlineForTesting, defaultDeadlineMs);
 }
 
 void setStallLimitForTesting(int ms)
@@ -22,9 +31,30 @@ void setStallLimitForTesting(int ms)
     stallLimitForTesting = ms;
 }
 
-bool canConnectToWebsite(const juce::URL& url)
+void setDeadlineForTesting(int ms)
 {
-    WebRequest request(url, connectionTimeoutMs);
-    return request.open() && request.hasSuccessStatus();
+    deadlineForTesting = ms;
+}
+
+WebRequest::Options transferOptions(const juce::URL& address, juce::int64 maxBytes)
+{
+    WebRequest::Options options;
+    options.protocols = FirmwareServer::allowedProtocols(address);
+    options.connectMs = stallLimitMs();
+    options.stallMs = stallLimitMs();
+    options.deadlineMs = deadlineMs();
+    options.maxBytes = maxBytes;
+    return options;
+}
+
+bool canConnectToWebsite(const juce::URL& url, const std::atomic<bool>& cancelled)
+{
+    WebRequest::Options options;
+    options.protocols = FirmwareServer::allowedProtocols(url);
+    options.connectMs = connectionTimeoutMs;
+    options.stallMs = connectionTimeoutMs;
+    options.deadlineMs = connectionTimeoutMs;
+    options.statusOnly = true;
+    return WebRequest::get(url, options, nullptr, cancelled).succeeded();
 }
 } // namespace vorla::Network

@@ -4,6 +4,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <atomic>
+
 namespace vorla
 {
 // One of the maker's products, by product id; 2000 means Unknown.
@@ -38,7 +40,10 @@ public:
     static bool isValidFirmwareName(int pid, const juce::String& fileNameWithoutExtension);
 
     // Fills `list` with the product's entries of the firmware server's version list, in server
-    // order; the result's message says what went wrong.
+    // order; the result's message says what went wrong. `cancelled` turning true ends the fetch
+    // soon, as an error.
+    static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& list,
+                                                const std::atomic<bool>& cancelled);
     static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& list);
 
 private:

@@ -1,138 +1,97 @@
 #include "vorla/core/WebRequest.h"
 
+#include <curl/curl.h>
+
+#include <memory>
+
 namespace vorla
 {
 namespace
 {
-constexpr int chunkBytes = 16384;
+// Below this speed a transfer counts as making no progress.
+constexpr long lowSpeedBytesPerSecond = 100;
 
-juce::String schemeOf(const juce::String& address)
+struct Transfer
 {
-    return address.upToFirstOccurrenceOf("://", false, false).toLowerCase();
+    juce::OutputStream* body;
+    juce::int64 maxBytes;
+    bool statusOnly;
+    const std::atomic<bool>& cancelled;
+    juce::int64 written = 0;
+    bool stoppedAtBody = false;
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const auto bytes = size * count;
+    if (transfer.statusOnly)
+    {
+        transfer.stoppedAtBody = true;
+        return 0;
+    }
+    transfer.written += static_cast<juce::int64>(bytes);
+    if (transfer.written > transfer.maxBytes || !transfer.body->write(data, bytes))
+        return 0;
+    return bytes;
 }
 
-bool isWebScheme(const juce::String& scheme)
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return scheme == "http" || scheme == "https";
+    return static_cast<Transfer*>(user)->cancelled ? 1 : 0;
 }
 
-bool isRedirect(int status)
+long wholeSecondsAtLeast(int ms)
 {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return std::max(1L, (static_cast<long>(ms) + 999) / 1000);
 }
 
-// A location that names its own scheme ("name:" before any "/", "?" or "#").
-bool hasScheme(const juce::String& location)
+bool initialiseCurl()
 {
-    const auto colon = location.indexOfChar(':');
-    return colon > 0 && !location.substring(0, colon).containsAnyOf("/?#");
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return initialised;
 }
 
-// Scheme, host and port of an absolute address: everything before the path.
-juce::String originOf(const juce::String& address)
+template <typename Value> bool set(CURL* curl, CURLoption option, Value value)
 {
-    const auto hostStart = address.indexOf("://") + 3;
-    const auto pathStart = address.indexOfChar(hostStart, '/');
-    return pathStart < 0 ? address : address.substring(0, pathStart);
+    return curl_easy_setopt(curl, option, value) == CURLE_OK;
 }
 } // namespace
 
-WebRequest::WebRequest(const juce::URL& urlToGet, int timeLimit) : url(urlToGet), timeLimitMs(timeLimit) {}
-
-WebRequest::~WebRequest() = default;
-
-bool WebRequest::open()
+WebRequest::Answer WebRequest::get(const juce::URL& url, const Options& options, juce::OutputStream* body,
+                                   const std::atomic<bool>& cancelled)
 {
-    if (!isWebScheme(schemeOf(url.toString(false))))
-        return false;
-
-    auto address = url;
-    for (int redirects = 0;; ++redirects)
-    {
-        if (!connect(address))
-            return false;
-
-        const auto location = stream->getResponseHeaders()["Location"];
-        if (!isRedirect(statusCode) || location.isEmpty())
-            return true;
-        if (redirects == maxRedirects)
-            return false;
-
-        address = redirectTarget(address, location);
-        if (address.isEmpty())
-            return false;
-    }
-}
-
-bool WebRequest::connect(const juce::URL& address)
-{
-    auto next = std::make_unique<juce::WebInputStream>(address, false);
-    next->withConnectionTimeout(timeLimitMs).withNumRedirectsToFollow(0);
-    {
-        const juce::ScopedLock lock(streamLock);
-        if (cancelled)
-            return false;
-        stream = std::move(next);
-    }
-
-    if (!stream->connect(nullptr) || stream->isError())
-        return false;
-
-    statusCode = stream->getStatusCode();
-    contentLength = stream->getTotalLength();
-    return true;
-}
-
-bool WebRequest::readBody(juce::OutputStream& out, juce::int64 maxBytes)
-{
-    if (stream == nullptr || contentLength > maxBytes)
-        return false;
-
-    juce::HeapBlock<char> buffer(chunkBytes);
-    juce::int64 total = 0;
-    for (;;)
-    {
-        const auto got = stream->read(buffer, chunkBytes);
-        if (got <= 0)
-            break;
-        total += got;
-        if (total > maxBytes || !out.write(buffer, static_cast<size_t>(got)))
-            return false;
-    }
-    return !cancelled && !stream->isError() && stream->isExhausted();
-}
-
-void WebRequest::cancel()
-{
-    cancelled = true;
-    const juce::ScopedLock lock(streamLock);
-    if (stream != nullptr)
-        stream->cancel();
-}
-
-juce::URL WebRequest::redirectTarget(const juce::URL& from, const juce::String& location)
-{
-    const auto fromAddress = from.toString(false).upToFirstOccurrenceOf("?", false, false);
-    const auto fromScheme = schemeOf(fromAddress);
-    const auto target = location.trim();
-
-    juce::String resolved;
-    if (hasScheme(target))
-        resolved = target;
-    else if (target.startsWith("//"))
-        resolved = fromScheme + ":" + target;
-    else if (target.startsWith("/"))
-        resolved = originOf(fromAddress) + target;
-    else
-    {
-        const auto origin = originOf(fromAddress);
-        const auto path = fromAddress.substring(origin.length());
-        resolved = origin + (path.isEmpty() ? "/" : path.upToLastOccurrenceOf("/", true, false)) + target;
-    }
-
-    const auto scheme = schemeOf(resolved);
-    if (!isWebScheme(scheme) || (fromScheme == "https" && scheme != "https"))
+    if (!initialiseCurl())
         return {};
-    return juce::URL::createWithoutParsing(resolved);
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (curl == nullptr)
+        return {};
+
+    Transfer transfer{body, options.maxBytes, options.statusOnly || body == nullptr, cancelled};
+    const auto address = url.toString(true);
+    auto* handle = curl.get();
+    const bool configured =
+        set(handle, CURLOPT_URL, address.toRawUTF8()) &&
+        set(handle, CURLOPT_PROTOCOLS_STR, options.protocols.toRawUTF8()) &&
+        set(handle, CURLOPT_REDIR_PROTOCOLS_STR, options.protocols.toRawUTF8()) &&
+        set(handle, CURLOPT_FOLLOWLOCATION, 1L) &&
+        set(handle, CURLOPT_MAXREDIRS, static_cast<long>(maxRedirects)) &&
+        set(handle, CURLOPT_NOSIGNAL, 1L) &&
+        set(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectMs)) &&
+        set(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(options.deadlineMs)) &&
+        set(handle, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytesPerSecond) &&
+        set(handle, CURLOPT_LOW_SPEED_TIME, wholeSecondsAtLeast(options.stallMs)) &&
+        set(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes)) &&
+        set(handle, CURLOPT_WRITEFUNCTION, writeBody) && set(handle, CURLOPT_WRITEDATA, &transfer) &&
+        set(handle, CURLOPT_NOPROGRESS, 0L) && set(handle, CURLOPT_XFERINFOFUNCTION, onProgress) &&
+        set(handle, CURLOPT_XFERINFODATA, &transfer);
+    if (!configured || cancelled)
+        return {};
+
+    const auto code = curl_easy_perform(handle);
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    const bool received = code == CURLE_OK || (code == CURLE_WRITE_ERROR && transfer.stoppedAtBody);
+    return {received, static_cast<int>(status)};
 }
 } // namespace vorla

@@ -3,51 +3,43 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <memory>
 
 namespace vorla
 {
-// One GET request to the firmware server, with every wait bounded and no step down from HTTPS.
-//
-// JUCE turns the time limit into curl's connection time-out and its limit for a transfer slower
-// than 100 bytes a second, both rounded up to whole seconds; so neither a server that never answers
-// nor one that stops sending mid-body holds the request much longer than the limit. Redirects are
-// followed here rather than by curl, which would follow one from HTTPS to plain HTTP.
+// One GET request to the firmware server through libcurl, with every wait and the body bounded.
 class WebRequest
 {
 public:
     static constexpr int maxRedirects = 5;
 
-    WebRequest(const juce::URL& url, int timeLimitMs);
-    ~WebRequest();
+    struct Options
+    {
+        // Schemes the address and every redirect may use, in curl's list form ("https", "http,https").
+        juce::String protocols = "https";
+        // The connection must stand within this time.
+        int connectMs = 10000;
+        // The transfer fails once it has stayed below 100 bytes a second for this long (curl counts
+        // whole seconds and averages the speed over the last 5 s).
+        int stallMs = 10000;
+        // The whole request, redirects and body included, ends after this long.
+        int deadlineMs = 30000;
+        // A longer body fails; it is not read beyond this.
+        juce::int64 maxBytes = 1 << 20;
+        // Ends the request at the first byte of the body, once the status is known.
+        bool statusOnly = false;
+    };
 
-    // Sends the request, following up to maxRedirects redirects. False when no answer came: no
-    // connection, a refused certificate, the time limit, a refused or endless redirect, or cancel().
-    bool open();
+    struct Answer
+    {
+        bool received = false; // the answer came whole (or, with statusOnly, its status did)
+        int status = 0;
 
-    int getStatusCode() const { return statusCode; }
-    bool hasSuccessStatus() const { return statusCode >= 200 && statusCode <= 299; }
+        bool succeeded() const { return received && status >= 200 && status <= 299; }
+    };
 
-    // Copies the body of an open request to `out`. False when it was cut short, stalled, cancelled,
-    // could not be written, or is longer than maxBytes (the rest is then not read).
-    bool readBody(juce::OutputStream& out, juce::int64 maxBytes);
-
-    // Ends a running open() or readBody() soon; callable from any thread.
-    void cancel();
-
-    // Where a redirect from `from` with this Location header leads; an empty URL when it leads
-    // away from HTTP and HTTPS, or from HTTPS to plain HTTP.
-    static juce::URL redirectTarget(const juce::URL& from, const juce::String& location);
-
-private:
-    bool connect(const juce::URL& address);
-
-    const juce::URL url;
-    const int timeLimitMs;
-    std::atomic<bool> cancelled{false};
-    juce::CriticalSection streamLock; // held where the stream is replaced and where cancel() reaches it
-    std::unique_ptr<juce::WebInputStream> stream;
-    int statusCode = 0;
-    juce::int64 contentLength = -1;
+    // Sends the request and copies the body to `body` (may be null with statusOnly). `cancelled`
+    // ends it within curl's progress interval (at most about a second) when it turns true.
+    static Answer get(const juce::URL& url, const Options& options, juce::OutputStream* body,
+                      const std::atomic<bool>& cancelled);
 };
 } // namespace vorla

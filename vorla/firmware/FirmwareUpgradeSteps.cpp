@@ -1,5 +1,6 @@
 #include "vorla/core/FirmwareDownload.h"
 #include "vorla/core/FirmwareList.h"
+#include "vorla/core/FirmwareListFetch.h"
 #include "vorla/firmware/DeviceHelpers.h"
 #include "vorla/firmware/DeviceSelectComponent.h"
 #include "vorla/firmware/FirmwareSelectComponent.h"
@@ -20,7 +21,17 @@ constexpr int inputAttempts = 5;
 constexpr int inputAttemptMs = 1000;
 // The device restarts into upgrade mode while the request's port stays open this long.
 constexpr int restartWaitMs = 1300;
-constexpr int downloadPollMs = 32;
+constexpr int transferPollMs = 32;
+
+// Keeps the window alive until `done`; false when the application quits first (its message loop
+// then no longer waits, so polling on would spin).
+bool runMessageLoopUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        if (!juce::MessageManager::getInstance()->runDispatchLoopUntil(transferPollMs))
+            return false;
+    return true;
+}
 } // namespace
 
 void FirmwareUpgradeComponent::doStep1()
@@ -173,10 +184,11 @@ void FirmwareUpgradeComponent::doStep4()
 
 void FirmwareUpgradeComponent::selectFirmwareOnline()
 {
-    firmwareList = juce::ValueTree(FirmwareList::type);
-    const auto result = Product::fetchAvailableFirmwares(static_cast<int>(product), firmwareList);
-    if (closing)
+    const FirmwareListFetch fetch(static_cast<int>(product));
+    if (!runMessageLoopUntil([&] { return fetch.isFinished() || closing; }) || closing)
         return;
+    firmwareList = fetch.getList();
+    const auto result = fetch.getResult();
 
     if (firmwareList.getNumChildren() == 0)
     {
@@ -206,9 +218,7 @@ void FirmwareUpgradeComponent::downloadFirmware(const juce::URL& url, const juce
     {
         FirmwareDownload download(url, programFile, expectedSha256);
         const juce::ScopedValueSetter<FirmwareDownload*> running(runningDownload, &download);
-        while (!download.isFinished() && !closing)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(downloadPollMs);
-        if (closing)
+        if (!runMessageLoopUntil([&] { return download.isFinished() || closing; }) || closing)
             return;
         if (download.hadError())
         {
