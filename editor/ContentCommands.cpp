@@ -6,8 +6,8 @@
 #include "editor/DeviceSelectHelper.h"
 #include "editor/MapEdit.h"
 #include "vorla/core/Product.h"
-#include "vorla/firmware/FirmwareUpgrade.h"
-#include "vorla/firmware/PickerLayout.h"
+#include "vorla/wizard/FirmwareUpgrade.h"
+#include "vorla/wizard/PickerLayout.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "editor/DeviceSelectComponent.h"
 
-#include "vorla/firmware/PickerLayout.h"
+#include "vorla/wizard/PickerLayout.h"
 
 #include "editor/DeviceSelectHelper.h"
 

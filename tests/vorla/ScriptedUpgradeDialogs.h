@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vorla/firmware/UpgradeDialogs.h"
+#include "vorla/wizard/UpgradeDialogs.h"
 
 #include <deque>
 #include <functional>

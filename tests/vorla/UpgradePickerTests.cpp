@@ -1,8 +1,8 @@
 // The upgrader's port picker and version picker.
 #include "device/VirtualMidiPorts.h"
 #include "vorla/core/FirmwareServer.h"
-#include "vorla/firmware/DeviceSelectComponent.h"
-#include "vorla/firmware/FirmwareSelectComponent.h"
+#include "vorla/wizard/DeviceSelectComponent.h"
+#include "vorla/wizard/FirmwareSelectComponent.h"
 
 #include <gtest/gtest.h>
 

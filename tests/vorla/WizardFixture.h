@@ -2,7 +2,7 @@
 
 #include "device/VirtualMidiPorts.h"
 #include "tests/vorla/ScriptedUpgradeDialogs.h"
-#include "vorla/firmware/WizardWindow.h"
+#include "vorla/wizard/WizardWindow.h"
 
 #include <gtest/gtest.h>
 

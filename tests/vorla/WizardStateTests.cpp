@@ -1,7 +1,7 @@
 // The wizard's progress, button enablement, window titles and keys.
 #include "tests/vorla/WizardFixture.h"
-#include "vorla/firmware/FirmwareUpgrade.h"
 #include "vorla/firmware/UpgradeMessages.h"
+#include "vorla/wizard/FirmwareUpgrade.h"
 
 using WizardState = WizardTest;
 

@@ -1,8 +1,8 @@
-#include "vorla/firmware/DeviceSelectComponent.h"
+#include "vorla/wizard/DeviceSelectComponent.h"
 
 #include "vorla/firmware/DeviceHelpers.h"
-#include "vorla/firmware/PickerLayout.h"
-#include "vorla/firmware/UpgradeDialogs.h"
+#include "vorla/wizard/PickerLayout.h"
+#include "vorla/wizard/UpgradeDialogs.h"
 
 namespace vorla
 {

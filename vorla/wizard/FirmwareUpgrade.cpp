@@ -1,8 +1,8 @@
-#include "vorla/firmware/FirmwareUpgrade.h"
+#include "vorla/wizard/FirmwareUpgrade.h"
 
-#include "vorla/firmware/UpgradeDialogs.h"
 #include "vorla/firmware/UpgradeMessages.h"
-#include "vorla/firmware/WizardWindow.h"
+#include "vorla/wizard/UpgradeDialogs.h"
+#include "vorla/wizard/WizardWindow.h"
 
 namespace vorla::FirmwareUpgrade
 {

@@ -1,6 +1,6 @@
-#include "vorla/firmware/UpdateNameHelp.h"
+#include "vorla/wizard/UpdateNameHelp.h"
 
-#include "vorla/firmware/UpgradeDialogs.h"
+#include "vorla/wizard/UpgradeDialogs.h"
 
 #include <cstdlib>
 

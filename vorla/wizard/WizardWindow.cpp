@@ -1,6 +1,6 @@
-#include "vorla/firmware/WizardWindow.h"
+#include "vorla/wizard/WizardWindow.h"
 
-#include "vorla/firmware/UpgradeDialogs.h"
+#include "vorla/wizard/UpgradeDialogs.h"
 
 namespace vorla
 {

@@ -1,6 +1,6 @@
-#include "vorla/firmware/UpgradeDialogs.h"
+#include "vorla/wizard/UpgradeDialogs.h"
 
-#include "vorla/firmware/PickerLayout.h"
+#include "vorla/wizard/PickerLayout.h"
 
 #include <cmath>
 

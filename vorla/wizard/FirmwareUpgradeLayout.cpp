@@ -1,4 +1,4 @@
-#include "vorla/firmware/FirmwareUpgradeComponent.h"
+#include "vorla/wizard/FirmwareUpgradeComponent.h"
 
 namespace vorla
 {

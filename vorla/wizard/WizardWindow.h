@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/NativeFixedSize.h"
-#include "vorla/firmware/FirmwareUpgradeComponent.h"
+#include "vorla/wizard/FirmwareUpgradeComponent.h"
 
 namespace vorla
 {

@@ -1,9 +1,9 @@
-#include "vorla/firmware/FirmwareSelectComponent.h"
+#include "vorla/wizard/FirmwareSelectComponent.h"
 
 #include "vorla/core/FirmwareList.h"
 #include "vorla/core/FirmwareServer.h"
 #include "vorla/firmware/DeviceHelpers.h"
-#include "vorla/firmware/PickerLayout.h"
+#include "vorla/wizard/PickerLayout.h"
 
 namespace vorla
 {

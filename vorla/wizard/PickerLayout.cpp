@@ -1,4 +1,4 @@
-#include "vorla/firmware/PickerLayout.h"
+#include "vorla/wizard/PickerLayout.h"
 
 namespace vorla
 {

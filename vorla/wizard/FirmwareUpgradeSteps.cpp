@@ -2,13 +2,13 @@
 #include "vorla/core/FirmwareList.h"
 #include "vorla/core/FirmwareListFetch.h"
 #include "vorla/firmware/DeviceHelpers.h"
-#include "vorla/firmware/DeviceSelectComponent.h"
-#include "vorla/firmware/FirmwareSelectComponent.h"
-#include "vorla/firmware/FirmwareUpgradeComponent.h"
-#include "vorla/firmware/UpgradeDialogs.h"
 #include "vorla/firmware/UpgradeHelpers.h"
 #include "vorla/firmware/UpgradeLock.h"
 #include "vorla/firmware/UpgradeMode.h"
+#include "vorla/wizard/DeviceSelectComponent.h"
+#include "vorla/wizard/FirmwareSelectComponent.h"
+#include "vorla/wizard/FirmwareUpgradeComponent.h"
+#include "vorla/wizard/UpgradeDialogs.h"
 
 namespace vorla
 {

@@ -1,11 +1,11 @@
-#include "vorla/firmware/FirmwareUpgradeComponent.h"
+#include "vorla/wizard/FirmwareUpgradeComponent.h"
 
 #include "vorla/core/FirmwareDownload.h"
 #include "vorla/core/FirmwareList.h"
-#include "vorla/firmware/UpdateNameHelp.h"
-#include "vorla/firmware/UpgradeDialogs.h"
 #include "vorla/firmware/UpgradeHelpers.h"
 #include "vorla/firmware/UpgradeMode.h"
+#include "vorla/wizard/UpdateNameHelp.h"
+#include "vorla/wizard/UpgradeDialogs.h"
 
 namespace vorla
 {
