@@ -35,7 +35,8 @@ void layOutPicker(juce::Component& picker, juce::Component& box, juce::Component
 int runPickerWindow(juce::Component& picker, const juce::String& title, juce::Component* centreAround)
 {
     auto* window = new PickerWindow(picker, title, centreAround);
-    window->setVisible(true);
+    // Modal before it shows: a window that shows while another one of ours is modal makes JUCE
+    // bring that one to the front, over the picker.
     window->enterModalState(true, nullptr, true);
     return window->runModalLoop();
 }
