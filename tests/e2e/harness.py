@@ -271,12 +271,15 @@ class Session:
 
     def wait_for_window(self, title, size=None, timeout=PATIENCE_S):
         """Waits for a visible window of that title (and size, if given; a new window can first
-        show up at 1 x 1) and returns its id."""
+        show up at 1 x 1, so without a size it waits until the window is larger) and returns its id."""
+
+        def sized(i):
+            return (i["width"], i["height"]) == size if size else i["width"] > 1 and i["height"] > 1
 
         def ready():
             for w in self.find_windows(title):
                 i = self.info(w)
-                if i and i["viewable"] and (size is None or (i["width"], i["height"]) == size):
+                if i and i["viewable"] and sized(i):
                     return w
             return None
 
