@@ -53,12 +53,16 @@ def read_line_until(proc, wanted, seconds):
     return False
 
 
-def interrupt_upload(program, work, env, report):
+def start_upgrade(program, work, env, size, **slow):
+    """Starts `tesk upgrade` of a random image of `size` bytes with the simulator slowed as asked."""
     with open(os.path.join(work, "dravin_5_quib_3.0.bin"), "wb") as f:
-        f.write(os.urandom(63487))
-    slow = dict(env, TESK_SIM_ANSWER_DELAY_MS="40")
-    proc = subprocess.Popen([program, "upgrade", "dravin_5_quib_3.0.bin", "Dravin 5 Quib"], cwd=work, env=slow,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        f.write(os.urandom(size))
+    return subprocess.Popen([program, "upgrade", "dravin_5_quib_3.0.bin", "Dravin 5 Quib"], cwd=work,
+                            env=dict(env, **slow), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def interrupt_upload(program, work, env, report):
+    proc = start_upgrade(program, work, env, 63487, TESK_SIM_ANSWER_DELAY_MS="40")
     try:
         assert read_line_until(proc, "Installing... 2", 60), "the upload did not get under way"
         proc.send_signal(signal.SIGINT)
@@ -126,11 +130,7 @@ def interrupt_restart(program, work, env, report, twice):
     """Ctrl-C while the device restarts into upgrade mode: once, and the companion waits for the
     upgrade port, resets it and says so; twice, and it ends at once, saying the device may be left
     in upgrade mode (it is: the run ended before the port came)."""
-    with open(os.path.join(work, "dravin_5_quib_3.0.bin"), "wb") as f:
-        f.write(os.urandom(4096))
-    slow = dict(env, TESK_SIM_RESTART_DELAY_MS="4000")
-    proc = subprocess.Popen([program, "upgrade", "dravin_5_quib_3.0.bin", "Dravin 5 Quib"], cwd=work, env=slow,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    proc = start_upgrade(program, work, env, 4096, TESK_SIM_RESTART_DELAY_MS="4000")
     try:
         assert read_line_until(proc, "Restarting...", 30), "the request did not go out"
         proc.send_signal(signal.SIGINT)
