@@ -3,8 +3,8 @@
 # label leak of the sanitizer build in build-asan/, both already built (see the README). With
 # --load, two CPU-bound processes (stress-ng --cpu 2) run beside every round. No test is retried;
 # the end prints the passes and failures per test, and the logs of the failed runs are kept in
-# build/stress-e2e/. A test that cannot run because another copy of the program holds its lock
-# counts as failed (CI=true). Run as root, the script takes a private /var/tmp for that lock.
+# build/stress-e2e/ with their screenshots and work folders. A test that cannot run because
+# another copy of the program holds its lock counts as failed (CI=true). Run as root, the script takes a private /var/tmp for that lock.
 # --only e2e or --only leak runs one label alone (and needs only its build).
 #   scripts/stress-e2e.sh [--load] [--only e2e|leak] [ROUNDS]
 set -euo pipefail
@@ -60,6 +60,16 @@ stop_load() {
 }
 trap stop_load EXIT
 
+# A later round overwrites a test's screenshots and work folder: a failed run's are copied aside.
+keep_evidence() {
+    local dir=$1 name=$2 round=$3 kind
+    [[ $name == leak.* ]] && dir=$dir/leak-runs
+    mkdir -p "$logs/round$round-$name"
+    for kind in e2e-screenshots e2e-work; do
+        cp -r "$dir/$kind/${name#*.}" "$logs/round$round-$name/$kind" 2>/dev/null || true
+    done
+}
+
 declare -A passed failed
 order=()
 # Runs one label of one build and counts each test's outcome from ctest's result lines.
@@ -77,7 +87,8 @@ run_label() {
             passed[$name]=$((passed[$name] + 1))
         else
             failed[$name]=$((failed[$name] + 1))
-            echo "  $name: $outcome (log: $log)"
+            keep_evidence "$dir" "$name" "$round"
+            echo "  $name: $outcome (log: $log, evidence: $logs/round$round-$name)"
         fi
     done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[* ]*([A-Za-z]+).*/\1 \2/p' "$log")
 }

@@ -7,6 +7,7 @@
 #include "device/Settings.h"
 #include "model/FactoryTables.h"
 #include "tests/bench/BusyProcesses.h"
+#include "tests/bench/PacingRuns.h"
 #include "tests/support/RealtimeRefusal.h"
 #include "tools/simcontroller/SimulatedController.h"
 
@@ -22,14 +23,7 @@ namespace
 constexpr unsigned busyLimitSeconds = 120;
 constexpr double nominalMs = 74.0;
 
-struct Run
-{
-    const char* name;
-    bool realtimeRefused;
-    bool busy;
-};
-
-bool runDumps(const Run& run, int count, SimulatedController& controller, MidiOut& out)
+bool runDumps(const PacingRun& run, int count, SimulatedController& controller, MidiOut& out)
 {
     std::optional<ScopedRealtimeRefusal> refusal;
     if (run.realtimeRefused)
@@ -95,20 +89,13 @@ int main(int argc, char** argv)
     Orbek::getInstance();
     auto out = ports.openOutput(ports.outputNames().indexOf(controller.getPortName()));
 
-    double load[1] = {};
-    getloadavg(load, 1);
     std::printf("mapping dump pacing, %d dumps per run (nominal %.0f ms, gaps >= 2 ms)\n", count, nominalMs);
-    std::printf("machine load (1 min average) %.2f on %d cores before the runs\n", load[0],
-                juce::SystemStats::getNumCpus());
+    printMachineLoad();
 
-    const Run runs[] = {{"realtime asked, quiet", false, false},
-                        {"realtime asked, two CPU-bound processes beside", false, true},
-                        {"realtime refused, quiet", true, false},
-                        {"realtime refused, two CPU-bound processes beside", true, true}};
     if (out == nullptr)
         return 1;
     bool allOk = true;
-    for (const auto& run : runs)
+    for (const auto& run : pacingRuns)
         allOk = runDumps(run, count, controller, *out) && allOk;
 
     out.reset();

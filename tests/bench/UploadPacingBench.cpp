@@ -7,6 +7,7 @@
 #include "device/PrecisePause.h"
 #include "tests/bench/BusyProcesses.h"
 #include "tests/bench/DeviceThreads.h"
+#include "tests/bench/PacingRuns.h"
 #include "tests/support/RealtimeRefusal.h"
 #include "tools/simcontroller/SimulatedController.h"
 #include "vorla/firmware/MidiInputHandler.h"
@@ -91,14 +92,7 @@ double pauseOvershootMs()
     return (now() - start) / runs - 1.0;
 }
 
-struct Run
-{
-    const char* name;
-    bool realtimeRefused;
-    bool busy;
-};
-
-bool runUpload(const Run& run, SimulatedController& controller, const juce::MemoryBlock& image,
+bool runUpload(const PacingRun& run, SimulatedController& controller, const juce::MemoryBlock& image,
                const juce::File& file)
 {
     vorla::sendUpgradeRequest(controller.getPortName(), 143);
@@ -169,8 +163,9 @@ bool runUpload(const Run& run, SimulatedController& controller, const juce::Memo
     std::printf(
         "    between packets (answer after 1 ms, its delivery, wake-up) %.1f ms, %.2f ms per packet\n",
         betweenMs, betweenMs / packets);
-    std::printf("  a 1 ms precise pause on the (ordinary) message thread overshoots by %.4f ms after the run\n",
-                overshoot);
+    std::printf(
+        "  a 1 ms precise pause on the (ordinary) message thread overshoots by %.4f ms after the run\n",
+        overshoot);
     std::fflush(stdout);
     return result.wasOk() && exact;
 }
@@ -196,19 +191,12 @@ int main()
 
     vorla::_mac_major = juce::SystemStats::getOperatingSystemType() - 0x100;
 
-    double load[1] = {};
-    getloadavg(load, 1);
     std::printf("firmware upload of %d bytes (%d packets, %d write messages), _mac_major %d\n", imageSize,
                 packets, writeMessages, vorla::_mac_major);
-    std::printf("machine load (1 min average) %.2f on %d cores before the runs\n", load[0],
-                juce::SystemStats::getNumCpus());
+    printMachineLoad();
 
-    const Run runs[] = {{"realtime asked, quiet", false, false},
-                        {"realtime asked, two CPU-bound processes beside", false, true},
-                        {"realtime refused, quiet", true, false},
-                        {"realtime refused, two CPU-bound processes beside", true, true}};
     bool allOk = true;
-    for (const auto& run : runs)
+    for (const auto& run : pacingRuns)
         allOk = runUpload(run, controller, image, file.getFile()) && allOk;
     return allOk ? 0 : 1;
 }

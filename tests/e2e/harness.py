@@ -313,15 +313,27 @@ class Session:
         out = run(["xdotool", "getactivewindow"], self.env(), check_rc=False).strip()
         return int(out) if out.isdigit() else None
 
+    def input_focus(self):
+        """The window that X gives the keys to."""
+        out = run(["xdotool", "getwindowfocus", "-f"], self.env(), check_rc=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def has_focus(self, window):
+        """True when the window is the active one and has the keys. openbox names a window active
+        before it moves the keys there, and may first move them to a window of its own: a key
+        sent in that moment is lost."""
+        return self.active_window() == window and self.input_focus() == window
+
     def focus_state(self):
         """The active window, the window with the keyboard input and the program's open lists,
         for a failure message."""
-        keys_to = run(["xdotool", "getwindowfocus", "-f"], self.env(), check_rc=False).strip()
-        return f"active: {self.active_window()}, keys to: {keys_to}, open lists: {self.find_windows(LIST_TITLE)}"
+        return f"active: {self.active_window()}, keys to: {self.input_focus()}, open lists: {self.find_windows(LIST_TITLE)}"
 
     def activate(self, window):
-        """Makes the window the active one. While one of the program's lists is open the program
-        keeps the focus in the list; a failure names the lists open then."""
+        """Makes the window the active one, with the keys; a window that has both already is left
+        alone."""
+        if self.has_focus(window):
+            return
 
         def ask():
             # xdotool's own wait for the window can outlast a window that is closing; the probe
@@ -332,7 +344,7 @@ class Session:
                 pass
 
         try:
-            self.repeat_until(f"the window {window} to take the focus", ask, lambda: self.active_window() == window,
+            self.repeat_until(f"the window {window} to take the focus", ask, lambda: self.has_focus(window),
                               timeout=10)
         except TestFailure as failure:
             raise TestFailure(f"{failure} ({self.focus_state()})") from None
@@ -346,6 +358,18 @@ class Session:
     def click_centre(self, window, bounds):
         x, y, w, h = bounds
         self.click(window, x + w // 2, y + h // 2)
+
+    def open_list(self, window, bounds):
+        """Presses the button on a combo box, takes the pointer to the screen's top-left corner,
+        where no list reaches, and releases it there. JUCE opens the list on the press, some time
+        later on a slow program; a list that ever finds the pointer over it while it believes the
+        button down takes the next release for a choice of the item under the pointer, and loses
+        its highlight when the pointer leaves it. X delivers the press, the move and the release in
+        order and the list reads the pointer's live place, so a list that never has the pointer
+        over it opens with the box's item highlighted, whenever the program builds it."""
+        x, y, w, h = bounds
+        run(["xdotool", "mousemove", "--window", str(window), str(x + w // 2), str(y + h // 2), "mousedown", "1",
+             "mousemove", "0", "0", "mouseup", "1"], self.env())
 
     def repeat_until(self, what, action, probe, attempts=3, timeout=20):
         """Does `action` until `probe` holds, at most `attempts` times. Input can be lost while the
@@ -380,7 +404,7 @@ class Session:
         for attempt in range(3):
             self.wait_until_gone(LIST_TITLE)
             self.activate(window)  # keys sent while a closing dialog still holds the focus are lost
-            self.click_centre(window, bounds)
+            self.open_list(window, bounds)
             try:
                 wait_until(f"a list from the combo box at {bounds}", lambda: self.find_windows(LIST_TITLE),
                            timeout=LIST_S)
