@@ -9,6 +9,4 @@ bash scripts/install-deps.sh
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESK_SANITIZE=ON
 cmake --build build-asan --target tesk_tests DravinQuibTeskSim
 UBSAN_OPTIONS=print_stacktrace=1 build-asan/tests/tesk_tests
-# A leak or a sanitizer report fails every run alike; a second try is only for an on-screen step
-# that the much slower sanitizer build missed on a busy machine.
-ctest --test-dir build-asan -L leak --output-on-failure --repeat until-pass:2
+ctest --test-dir build-asan -L leak --output-on-failure
