@@ -14,6 +14,12 @@ NativeFixedSize::NativeFixedSize(juce::TopLevelWindow& w) : window(w) {}
 
 void NativeFixedSize::show()
 {
+    putOnDesktop();
+    window.setVisible(true);
+}
+
+void NativeFixedSize::putOnDesktop()
+{
     window.addToDesktop();
 
     // The first paint makes JUCE set the window's bounds again: paint before the window shows, so
@@ -24,7 +30,6 @@ void NativeFixedSize::show()
         peer->performAnyPendingRepaintsNow();
     }
     write(false);
-    window.setVisible(true);
 }
 
 void NativeFixedSize::painted()

@@ -18,6 +18,9 @@ public:
     // The window is set up (not resizable, at its bounds) but not yet on the desktop.
     explicit NativeFixedSize(juce::TopLevelWindow& window);
 
+    // Puts the window on the desktop with its size and place written, painted but hidden; it
+    // maps whole once it is made visible.
+    void putOnDesktop();
     // Puts the window on the desktop and shows it.
     void show();
     // Call from the window's paintOverChildren().

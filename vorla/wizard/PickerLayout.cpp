@@ -1,21 +1,19 @@
 #include "vorla/wizard/PickerLayout.h"
 
+#include "vorla/wizard/FixedSizeDialogWindow.h"
+
 namespace vorla
 {
 namespace
 {
-class PickerWindow final : public juce::DialogWindow
+class PickerWindow final : public FixedSizeDialogWindow
 {
 public:
     PickerWindow(juce::Component& picker, const juce::String& title, juce::Component* centreAround)
-        : juce::DialogWindow(title, juce::Colours::lightgrey, true, true)
+        : FixedSizeDialogWindow(title)
     {
-        // The title bar first: a window given its content under JUCE's own title bar keeps that
-        // bar's height (and a border) as a blank band once the system's bar replaces it.
-        setUsingNativeTitleBar(true);
-        setResizable(false, false);
         setContentNonOwned(&picker, true);
-        centreAroundComponent(centreAround, getWidth(), getHeight());
+        putOnDesktop(centreAround);
     }
 
     void closeButtonPressed() override { setVisible(false); }
@@ -35,8 +33,8 @@ void layOutPicker(juce::Component& picker, juce::Component& box, juce::Component
 int runPickerWindow(juce::Component& picker, const juce::String& title, juce::Component* centreAround)
 {
     auto* window = new PickerWindow(picker, title, centreAround);
-    // Modal before it shows: a window that shows while another one of ours is modal makes JUCE
-    // bring that one to the front, over the picker.
+    // Shown by entering its modal state: a window that shows while another one of ours is modal
+    // makes JUCE bring that one to the front, over the picker.
     window->enterModalState(true, nullptr, true);
     return window->runModalLoop();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/NativeFixedSize.h"
 #include "vorla/wizard/FirmwareUpgradeComponent.h"
+#include "vorla/wizard/FixedSizeDialogWindow.h"
 
 namespace vorla
 {
@@ -11,7 +11,7 @@ namespace vorla
 // it asks first, since stopping then leaves the device without firmware. The window hides at
 // once; the caller deletes it, and with it the wizard, once its modal loop has returned, which is
 // never before the running step has returned.
-class WizardWindow final : public juce::DialogWindow
+class WizardWindow final : public FixedSizeDialogWindow
 {
 public:
     // Owns the wizard. `onDesktop` false keeps the window off screen (for tests). On screen the
@@ -25,16 +25,12 @@ public:
 
     void closeButtonPressed() override;
     bool escapeKeyPressed() override;
-    void paintOverChildren(juce::Graphics& g) override;
-    void resized() override;
 
     // What closing the window during the write phase asks.
     static const juce::String stopUpgradeQuestion;
 
 private:
     FirmwareUpgradeComponent& wizard;
-    juce::Rectangle<int> fixedSize;
-    std::unique_ptr<NativeFixedSize> nativeFixedSize;
 
     JUCE_DECLARE_NON_COPYABLE(WizardWindow)
 };
