@@ -102,6 +102,11 @@ def holds_for(probe, hold, interval=0.05):
     return bool(probe())
 
 
+def centre(bounds):
+    x, y, w, h = bounds
+    return x + w // 2, y + h // 2
+
+
 def run(args, env, timeout=PATIENCE_S, check_rc=True):
     done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
     if check_rc and done.returncode != 0:
@@ -356,8 +361,7 @@ class Session:
         run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"], self.env())
 
     def click_centre(self, window, bounds):
-        x, y, w, h = bounds
-        self.click(window, x + w // 2, y + h // 2)
+        self.click(window, *centre(bounds))
 
     def open_list(self, window, bounds):
         """Presses the button on a combo box, takes the pointer to the screen's top-left corner,
@@ -367,9 +371,9 @@ class Session:
         its highlight when the pointer leaves it. X delivers the press, the move and the release in
         order and the list reads the pointer's live place, so a list that never has the pointer
         over it opens with the box's item highlighted, whenever the program builds it."""
-        x, y, w, h = bounds
-        run(["xdotool", "mousemove", "--window", str(window), str(x + w // 2), str(y + h // 2), "mousedown", "1",
-             "mousemove", "0", "0", "mouseup", "1"], self.env())
+        x, y = centre(bounds)
+        run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "mousedown", "1", "mousemove", "0", "0",
+             "mouseup", "1"], self.env())
 
     def repeat_until(self, what, action, probe, attempts=3, timeout=20):
         """Does `action` until `probe` holds, at most `attempts` times. Input can be lost while the

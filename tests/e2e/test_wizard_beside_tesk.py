@@ -44,7 +44,7 @@ def body(s):
     wait_until("tesk's upload under way", lambda: "Installing..." in log_text(s, "tesk"), timeout=30)
 
     logged = len(s.windows_logged())
-    s.click(wizard, *w.centre(w.step_button(2)))
+    s.click_centre(wizard, w.step_button(2))
     message = s.wait_for_message_box("Firmware Upgrade", since=logged)
     check(f"(tesk upgrade, process {tesk.pid})" in message, f'the box says "{message}"')
     check(tesk.poll() is None, "tesk's upload ended before the box came")
@@ -57,7 +57,7 @@ def body(s):
     check(upgraded.get("flashHex") == padded.hex(), "tesk's device does not hold the image")
     check(upgraded.get("faults") == [] and upgraded.get("resets") == 1, f"tesk's device: {upgraded}")
 
-    s.click(wizard, *w.centre(w.step_button(2)))
+    s.click_centre(wizard, w.step_button(2))
     wait_until("the wizard's device in upgrade mode",
                lambda: w.upgrade_report(s).get("mode") == "upgrade", timeout=15)
     w.close_wizard(s, wizard)

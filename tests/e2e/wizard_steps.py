@@ -67,12 +67,7 @@ def connect_and_erase(s, wizard):
     pick_first_port(s, wizard, 1)
     wait_for_title(s, wizard, "Firmware Upgrade: Dravin 5 Quib")
     s.screenshot("step1-connected")
-    s.click(wizard, *centre(step_button(2)))
-
-
-def centre(bounds):
-    x, y, w, h = bounds
-    return x + w // 2, y + h // 2
+    s.click_centre(wizard, step_button(2))
 
 
 def activate(s, wizard):
@@ -86,7 +81,7 @@ def upgrade(s, wizard, initial_buttons):
     as opened, where it is disabled); returns the number of windows logged before the click."""
     wait_until("the Upgrade button enabled", lambda: button_pixels(s, wizard)[4] != initial_buttons[4])
     logged = len(s.windows_logged())
-    s.click(wizard, *centre(step_button(5)))
+    s.click_centre(wizard, step_button(5))
     park_mouse(s)
     return logged
 
