@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -202,6 +206,52 @@ TEST(UpgradeLock, OneHolderAtATimeAndTheRefusalNamesIt)
     refusal.clear();
     EXPECT_NE(vorla::UpgradeLock::tryAcquire("the wizard", refusal), nullptr) << "released with its holder";
     EXPECT_EQ(refusal, "");
+}
+
+// Another process in the moment between taking the lock and writing its name into the file, or
+// between emptying the file and letting go.
+TEST(UpgradeLock, AnEmptyFileUnderAHeldLockIsWaitedOn)
+{
+    struct Row
+    {
+        const char* holderDoes;
+        const char* laterText; // written by the holder once the caller is waiting; null: nothing
+        bool releases;
+        bool taken;
+        juce::String refusal;
+    };
+    const Row rows[] = {
+        {"writes its name", "tesk upgrade, process 42", false, false,
+         "another firmware upgrade is running on this computer (tesk upgrade, process 42)"},
+        {"lets go", nullptr, true, true, ""},
+        {"never writes", nullptr, false, false,
+         "another firmware upgrade is running on this computer (holder unknown)"},
+    };
+    for (const auto& row : rows)
+    {
+        const auto path = vorla::UpgradeLock::lockFile().getFullPathName();
+        auto fd = open(path.toRawUTF8(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        std::thread holder(
+            [&]
+            {
+                juce::Thread::sleep(20);
+                if (row.laterText != nullptr)
+                {
+                    EXPECT_GT(pwrite(fd, row.laterText, std::strlen(row.laterText), 0), 0);
+                }
+                if (row.releases)
+                    flock(fd, LOCK_UN);
+            });
+        juce::String refusal;
+        auto lock = vorla::UpgradeLock::tryAcquire("the wizard", refusal);
+        holder.join();
+        EXPECT_EQ(lock != nullptr, row.taken) << row.holderDoes;
+        EXPECT_EQ(refusal, row.refusal) << row.holderDoes;
+        lock.reset();
+        close(fd);
+    }
 }
 
 class WizardUpgradeLock : public WizardTest

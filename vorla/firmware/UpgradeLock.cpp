@@ -57,13 +57,28 @@ std::unique_ptr<UpgradeLock> UpgradeLock::tryAcquire(const juce::String& holder,
 
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
-        const auto running = readAll(fd);
+        // A holder writes its name just after taking the lock, and empties the file just before
+        // letting go: an empty file under a held lock is one of those two moments. Wait a little
+        // for the name, or for the lock.
+        auto running = readAll(fd);
+        const auto giveUp = juce::Time::getMillisecondCounter() + holderNameWaitMs;
+        while (running.isEmpty() && juce::Time::getMillisecondCounter() < giveUp)
+        {
+            juce::Thread::sleep(5);
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return takenBy(fd, holder);
+            running = readAll(fd);
+        }
         close(fd);
         refusal = "another firmware upgrade is running on this computer (" +
                   (running.isNotEmpty() ? running : juce::String("holder unknown")) + ")";
         return nullptr;
     }
+    return takenBy(fd, holder);
+}
 
+std::unique_ptr<UpgradeLock> UpgradeLock::takenBy(int fd, const juce::String& holder)
+{
     const auto text = holder + ", process " + juce::String(static_cast<int>(getpid()));
     if (ftruncate(fd, 0) == 0)
     {
