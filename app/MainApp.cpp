@@ -39,6 +39,7 @@ void MainApp::initialise(const juce::String&)
 
     Defa::primeNameTables();
     initializeApplication();
+    queuedXEvents = std::make_unique<QueuedXEvents>();
     mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
 }
 
@@ -75,6 +76,7 @@ void MainApp::shutdown()
 
     handOverListener = nullptr;
     mainWindow = nullptr;
+    queuedXEvents = nullptr;
     Orbek::deleteInstance();
 }
 

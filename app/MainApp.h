@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InstanceHandOver.h"
+#include "app/QueuedXEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,4 +44,5 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<CtMap> defaultMap;
     std::unique_ptr<InstanceHandOver::Listener> handOverListener;
+    std::unique_ptr<QueuedXEvents> queuedXEvents;
 };

@@ -1,0 +1,86 @@
+// Runs on the on-screen tests' display (tests/e2e/test_queued_x_events.py): the fault lives
+// between JUCE's message loop and Xlib.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "app/QueuedXEvents.h"
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace
+{
+struct ClosableWindow : juce::Component
+{
+    ClosableWindow()
+    {
+        // Never shown: a shown window would paint, and the answers to its painting would wake
+        // the message loop on their own.
+        setSize(200, 100);
+        addToDesktop(0);
+    }
+    void userTriedToCloseWindow() override { closeAsked = true; }
+    bool closeAsked = false;
+};
+
+bool runLoopUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    return done();
+}
+
+// Another client asks the window to close (as a window manager does); the event reaches JUCE's
+// connection, and a call that waits for the X server's answer on the message thread then reads it
+// into Xlib's queue, with nothing more to come on the socket.
+void closeRequestLeftInXlibsQueue(::Window window)
+{
+    auto* x11 = juce::X11Symbols::getInstance();
+    auto* other = x11->xOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = x11->xInternAtom(other, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x11->xInternAtom(other, "WM_DELETE_WINDOW", False));
+    x11->xSendEvent(other, window, False, NoEventMask, &event);
+    x11->xSync(other, False);
+    x11->xCloseDisplay(other);
+
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    x11->xSync(display, False);
+    ASSERT_GT(x11->xEventsQueued(display, QueuedAlready), 0) << "the event is not in Xlib's queue";
+}
+} // namespace
+
+TEST(QueuedXEvents, AnEventReadIntoXlibsQueueByAnotherCallIsHandled)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    auto queued = std::make_unique<QueuedXEvents>();
+    ClosableWindow window;
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE(display, nullptr) << "no X server";
+    auto* x11 = juce::X11Symbols::getInstance();
+    {
+        // The window's own start-up traffic is read and handled first.
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        x11->xSync(display, False);
+    }
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
+
+    closeRequestLeftInXlibsQueue(reinterpret_cast<::Window>(window.getPeer()->getNativeHandle()));
+    EXPECT_TRUE(runLoopUntil([&] { return window.closeAsked; }, 5000))
+        << "the close request stayed in Xlib's queue";
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
