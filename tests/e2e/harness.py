@@ -38,8 +38,6 @@ SKIPPED = 77
 # so the limit costs nothing when the program is quick; it is sized for the sanitizer build on a
 # two-core machine busy with other builds, where a step can take many times as long as usual.
 PATIENCE_S = 60
-# How long a combo box's list may take to show before the click that opens it counts as lost.
-LIST_S = 20
 # The program's start, and its quit (the leak check runs at the end of a sanitizer build's run).
 START_S = 120
 QUIT_S = 120
@@ -403,18 +401,14 @@ class Session:
         reach the box and open another. A box ignores a click while it is still closing its
         previous list, so that list must be gone first; and JUCE drops a new list at once when it
         finds, in that moment, no window of the program focused: only such a dropped list is
-        clicked for again. A click that brought no list at all within LIST_S (the sanitizer build
-        shows one within a second or two) was lost on its way to the program and is made again."""
-        for attempt in range(3):
+        clicked for again. A click that brings no list at all is a fault."""
+        for _ in range(3):
             self.wait_until_gone(LIST_TITLE)
             self.activate(window)  # keys sent while a closing dialog still holds the focus are lost
             self.open_list(window, bounds)
             try:
-                wait_until(f"a list from the combo box at {bounds}", lambda: self.find_windows(LIST_TITLE),
-                           timeout=LIST_S)
+                wait_until(f"a list from the combo box at {bounds}", lambda: self.find_windows(LIST_TITLE))
             except TestFailure as failure:
-                if attempt < 2:
-                    continue
                 raise TestFailure(f"{failure} ({self.focus_state()})") from None
             if holds_for(lambda: self.find_windows(LIST_TITLE), 0.5):
                 break
