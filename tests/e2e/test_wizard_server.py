@@ -48,7 +48,7 @@ def body(s):
     window = s.launch(TESK_FIRMWARE_SERVER=base)
     s.activate(window)
     wizard = w.open_wizard(s, window)
-    initial_buttons = w.button_pixels(s, wizard)
+    initial_buttons = w.first_button_pixels(s, wizard)
     w.connect_and_erase(s, wizard)
     w.activate(s, wizard)
 

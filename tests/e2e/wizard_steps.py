@@ -2,6 +2,7 @@
 
 import hashlib
 import json
+import shutil
 import subprocess
 
 from editor_layout import picker_connect
@@ -101,6 +102,14 @@ def button_pixels(s, wizard):
     return crops
 
 
+def first_button_pixels(s, wizard):
+    """The step buttons as the wizard first shows them, the baseline of the waits on the buttons;
+    the picture they come from is kept as step-buttons-first.png in the work folder."""
+    crops = button_pixels(s, wizard)
+    shutil.copyfile(s.path("step-buttons.png"), s.path("step-buttons-first.png"))
+    return crops
+
+
 def upgrade_report(s):
     """The simulated controller's upgrade facts from its report (TESK_SIM_REPORT)."""
     try:
@@ -140,7 +149,7 @@ def open_offline_wizard(s, **env):
     window = s.launch(**env)
     s.activate(window)
     wizard = open_wizard(s, window)
-    initial_buttons = button_pixels(s, wizard)
+    initial_buttons = first_button_pixels(s, wizard)
     s.key("m")
     wait_for_title(s, wizard, "Firmware Upgrade [M]")
     return window, wizard, initial_buttons
