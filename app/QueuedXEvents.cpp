@@ -9,6 +9,11 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
+namespace
+{
+constexpr int intervalMs = 10;
+} // namespace
+
 QueuedXEvents::QueuedXEvents()
 {
     startTimer(intervalMs);

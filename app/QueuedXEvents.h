@@ -14,8 +14,6 @@ public:
     QueuedXEvents();
     ~QueuedXEvents() override;
 
-    static constexpr int intervalMs = 10;
-
 private:
     void timerCallback() override;
 };

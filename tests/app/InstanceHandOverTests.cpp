@@ -1,4 +1,5 @@
 #include "app/InstanceHandOver.h"
+#include "tests/support/DispatchUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@ namespace
 juce::String uniqueAppName()
 {
     return "Tesk HandOver Test " + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
-}
-
-// Runs the message loop until `done` holds or five seconds have passed.
-bool dispatchUntil(const std::function<bool()>& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
 }
 
 struct Received

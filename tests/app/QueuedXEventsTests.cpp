@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "app/QueuedXEvents.h"
+#include "tests/support/DispatchUntil.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
@@ -25,14 +26,6 @@ struct ClosableWindow : juce::Component
     void userTriedToCloseWindow() override { closeAsked = true; }
     bool closeAsked = false;
 };
-
-bool runLoopUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    return done();
-}
 
 // Another client asks the window to close (as a window manager does); the event reaches JUCE's
 // connection, and a call that waits for the X server's answer on the message thread then reads it
@@ -75,7 +68,7 @@ TEST(QueuedXEvents, AnEventReadIntoXlibsQueueByAnotherCallIsHandled)
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
 
     closeRequestLeftInXlibsQueue(reinterpret_cast<::Window>(window.getPeer()->getNativeHandle()));
-    EXPECT_TRUE(runLoopUntil([&] { return window.closeAsked; }, 5000))
+    EXPECT_TRUE(dispatchUntil([&] { return window.closeAsked; }))
         << "the close request stayed in Xlib's queue";
 }
 

@@ -11,6 +11,9 @@ namespace vorla
 {
 namespace
 {
+// How long a refused caller waits for the holder to write its name into an empty lock file.
+constexpr juce::uint32 holderNameWaitMs = 1000;
+
 juce::File& fileForTesting()
 {
     static juce::File file;

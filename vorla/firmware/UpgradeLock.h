@@ -27,9 +27,6 @@ public:
     // side by side each have their own machine.
     static void setLockFileForTesting(const juce::File& file);
 
-    // How long a refused caller waits for the holder to write its name into an empty lock file.
-    static constexpr juce::uint32 holderNameWaitMs = 1000;
-
 private:
     explicit UpgradeLock(int descriptor) : fd(descriptor) {}
     // Writes the holder's name into the locked file and owns the descriptor from then on.
