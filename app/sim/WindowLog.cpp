@@ -1,3 +1,6 @@
+// Has JUCE's headers declare its X11 window system (on Linux only).
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "app/sim/WindowLog.h"
 
 #include <algorithm>
@@ -5,6 +8,44 @@
 namespace
 {
 constexpr int pollMs = 20;
+
+// Paints the whole window now if it is on screen, and returns whether it did: the window is
+// mapped and viewable, and no earlier picture of it is still on its way to the X server. The
+// paint has reached the server when this returns.
+bool paintedOnScreen(juce::TopLevelWindow& window)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return false;
+#if JUCE_LINUX
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return false;
+
+    const auto handle =
+        static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    auto* x11 = juce::X11Symbols::getInstance();
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XWindowAttributes attributes{};
+        if (x11->xGetWindowAttributes(display, handle, &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            return false;
+    }
+    if (system->getNumPaintsPendingForWindow(handle) > 0)
+        return false;
+
+    peer->repaint(window.getLocalBounds());
+    peer->performAnyPendingRepaintsNow();
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    x11->xSync(display, False);
+#else
+    peer->performAnyPendingRepaintsNow();
+#endif
+    return true;
+}
 } // namespace
 
 WindowLog::WindowLog(const juce::File& f) : file(f)
@@ -32,6 +73,8 @@ void WindowLog::timerCallback()
         if (window == nullptr || !window->isShowing())
             continue;
         if (std::find(seen.begin(), seen.end(), component) != seen.end())
+            continue;
+        if (!paintedOnScreen(*window))
             continue;
 
         seen.emplace_back(component);

@@ -1,4 +1,4 @@
-// Runs on the on-screen tests' display (tests/e2e/test_queued_x_events.py): the fault lives
+// Runs on the on-screen tests' display (tests/e2e/test_display.py): the fault lives
 // between JUCE's message loop and Xlib.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
@@ -70,10 +70,4 @@ TEST(QueuedXEvents, AnEventReadIntoXlibsQueueByAnotherCallIsHandled)
     closeRequestLeftInXlibsQueue(reinterpret_cast<::Window>(window.getPeer()->getNativeHandle()));
     EXPECT_TRUE(dispatchUntil([&] { return window.closeAsked; }))
         << "the close request stayed in Xlib's queue";
-}
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

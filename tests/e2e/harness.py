@@ -455,17 +455,22 @@ class Session:
         with open(self.window_log_file, encoding="utf-8") as f:
             return [json.loads(line) for line in f if line.strip()]
 
-    def wait_for_message_box(self, title, since=0, timeout=PATIENCE_S):
-        """Waits for a message box of that title shown after the first `since` logged windows;
-        returns its text."""
+    def wait_for_logged(self, kind, title, since=0, timeout=PATIENCE_S):
+        """Waits for a window of that kind ("window" or "messageBox") and title logged after the
+        first `since` logged windows, which means it is on screen and painted; returns its entry."""
 
         def shown():
             for entry in self.windows_logged()[since:]:
-                if entry.get("kind") == "messageBox" and entry.get("title") == title:
+                if entry.get("kind") == kind and entry.get("title") == title:
                     return entry
             return None
 
-        return wait_until(f'a message box "{title}"', shown, timeout=timeout)["message"]
+        return wait_until(f'the program to log the {kind} "{title}" on screen', shown, timeout=timeout)
+
+    def wait_for_message_box(self, title, since=0, timeout=PATIENCE_S):
+        """Waits for a message box of that title shown after the first `since` logged windows;
+        returns its text."""
+        return self.wait_for_logged("messageBox", title, since, timeout)["message"]
 
     def dumps(self):
         """The dumps the simulated controller received (TESK_SIM_REPORT)."""

@@ -37,11 +37,14 @@ def wait_for_title(s, window, title, timeout=PATIENCE_S):
 
 
 def open_wizard(s, window):
-    """From the editor's "Firmware Upgrade" through the hub warning to the wizard; returns its id."""
+    """From the editor's "Firmware Upgrade" through the hub warning to the wizard, on screen and
+    painted; returns its id."""
     box = s.click_to_open(window, FIRMWARE_UPGRADE, HUB_WARNING)
     s.screenshot("hub-warning")
+    logged = len(s.windows_logged())
     confirm(s, box, HUB_WARNING)
     wizard = s.wait_for_window(WIZARD, WIZARD_SIZE)
+    s.wait_for_logged("window", WIZARD, since=logged)
     s.activate(wizard)
     return wizard
 

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""An X event that a call waiting for the X server's answer has read into Xlib's queue, with
-nothing more to come on the socket, is still handled: the gtest program given as --program makes
-that happen to a window of its own on this test's display (with openbox managing it, as for the
-program)."""
+"""The gtest program given as --program, on this test's display (with openbox managing its windows,
+as for the program): an X event that a call waiting for the X server's answer has read into Xlib's
+queue is still handled, and the window log names a window only once it is painted on screen."""
 
 import subprocess
 
@@ -17,4 +16,4 @@ def body(s):
 
 
 if __name__ == "__main__":
-    harness.main("queued_x_events", body)
+    harness.main("display", body)
