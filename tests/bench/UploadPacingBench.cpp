@@ -66,7 +66,7 @@ struct TimingOwner : vorla::UploadOwner
     double lastProgressMs = 0;
 };
 
-// Measures the longest time the message loop went without running a 1 ms timer.
+// Measures the longest time the message loop went without running a 1 ms timer, and when it ended.
 struct StallProbe : juce::Timer
 {
     StallProbe() { startTimer(1); }
@@ -74,12 +74,16 @@ struct StallProbe : juce::Timer
     void timerCallback() override
     {
         const auto t = now();
-        if (last > 0)
-            longestMs = juce::jmax(longestMs, t - last);
+        if (last > 0 && t - last > longestMs)
+        {
+            longestMs = t - last;
+            longestEndedMs = t;
+        }
         last = t;
     }
     double last = 0;
     double longestMs = 0;
+    double longestEndedMs = 0;
 };
 
 // The mean by which a 1 ms precise pause overshoots here, on the calling thread.
@@ -151,7 +155,8 @@ bool runUpload(const PacingRun& run, SimulatedController& controller, const juce
                 wallMs / paceMs);
     std::printf("  shortest time between message pairs the device saw: %.3f ms (pacing allows >= 1 ms)\n",
                 state.writeTiming.shortestPairGapMs);
-    std::printf("  longest stall of the message loop during the upload: %.1f ms\n", probe.longestMs);
+    std::printf("  longest stall of the message loop during the upload: %.1f ms, ended %.3f s into it\n",
+                probe.longestMs, (probe.longestEndedMs - start) / 1000);
     std::printf("  CPU time of the whole process %.0f ms (%.1f %% of the wall time)\n", processCpu,
                 100.0 * processCpu / wallMs);
     std::printf("  connect and erase %.1f ms (pauses %.0f ms); reset %.1f ms (pauses %.0f ms)\n",
