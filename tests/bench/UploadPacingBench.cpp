@@ -3,7 +3,8 @@
 // and with it refused, each on a quiet machine and with two CPU-bound processes beside it. For each
 // it prints the wall time against the device's own pace, the shortest time between message pairs
 // the device saw, the longest stall of the message loop during the upload, whether realtime was
-// granted, the CPU time used and where the time beyond the device's pace goes.
+// granted, the CPU time used and where the time beyond the device's pace goes. Before the runs it
+// prints the longest stall of the message loop left idle for as long.
 #include "device/PrecisePause.h"
 #include "tests/bench/BusyProcesses.h"
 #include "tests/bench/DeviceThreads.h"
@@ -13,6 +14,7 @@
 #include "vorla/firmware/MidiInputHandler.h"
 #include "vorla/firmware/UpgradeMessages.h"
 #include "vorla/firmware/UpgradeMode.h"
+#include "vorla/firmware/UploadTiming.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -94,6 +96,19 @@ double pauseOvershootMs()
     for (int i = 0; i < runs; ++i)
         precisePause(1.0);
     return (now() - start) / runs - 1.0;
+}
+
+// The longest stall of the message loop with nothing to do for as long as an upload takes: what the
+// machine alone costs the loop, for comparison with the stalls during the uploads.
+void printIdleStall()
+{
+    constexpr double idleMs = 33000;
+    StallProbe probe;
+    const auto end = now() + idleMs;
+    while (now() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(vorla::UploadTiming::sliceMs);
+    std::printf("longest stall of the message loop idle for %.0f s, before the runs: %.1f ms\n",
+                idleMs / 1000, probe.longestMs);
 }
 
 bool runUpload(const PacingRun& run, SimulatedController& controller, const juce::MemoryBlock& image,
@@ -199,6 +214,7 @@ int main()
     std::printf("firmware upload of %d bytes (%d packets, %d write messages), _mac_major %d\n", imageSize,
                 packets, writeMessages, vorla::_mac_major);
     printMachineLoad();
+    printIdleStall();
 
     bool allOk = true;
     for (const auto& run : pacingRuns)
