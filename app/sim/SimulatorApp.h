@@ -21,7 +21,7 @@
 //                       "silent-at-write:5" (parseUpgradeFault lists them)
 //   TESK_SIM_REPORT     a JSON file with every dump the controller received (DumpReport), kept
 //                       up to date after each dump and written once more at quit
-//   TESK_WINDOW_LOG     a file that gets a line for every window shown (WindowLog)
+//   TESK_WINDOW_LOG     a file that gets a line for every window on screen and painted (WindowLog)
 //   TESK_FIRST_PAINT    a file that gets the time of the main window's first paint (FirstPaintProbe)
 // A refused second launch reads none of them and sets nothing up.
 class SimulatorApp final : public MainApp
