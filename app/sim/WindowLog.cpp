@@ -35,14 +35,14 @@ bool paintedOnScreen(juce::TopLevelWindow& window)
     }
     if (system->getNumPaintsPendingForWindow(handle) > 0)
         return false;
+#endif
 
     peer->repaint(window.getLocalBounds());
     peer->performAnyPendingRepaintsNow();
 
+#if JUCE_LINUX
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     x11->xSync(display, False);
-#else
-    peer->performAnyPendingRepaintsNow();
 #endif
     return true;
 }

@@ -10,8 +10,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
-
 namespace
 {
 struct PlainWindow : juce::TopLevelWindow
@@ -62,6 +60,7 @@ TEST(WindowLog, AWindowIsLoggedOnlyOnceItIsPaintedOnScreen)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     ASSERT_NE(juce::XWindowSystem::getInstance()->getDisplay(), nullptr) << "no X server";
+    // The log's wait for the X server reads events into Xlib's queue, as in the program.
     const QueuedXEvents queued;
     const juce::TemporaryFile logFile(".jsonl");
     const WindowLog log(logFile.getFile());
