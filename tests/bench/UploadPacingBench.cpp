@@ -2,13 +2,15 @@
 // answers each packet 1 ms after its last message, four times: with realtime scheduling asked for
 // and with it refused, each on a quiet machine and with two CPU-bound processes beside it. For each
 // it prints the wall time against the device's own pace, the shortest time between message pairs
-// the device saw, the longest stall of the message loop during the upload, whether realtime was
-// granted, the CPU time used and where the time beyond the device's pace goes. Before the runs it
-// prints the longest stall of the message loop left idle for as long.
+// the device saw, the longest stall of the message loop during the upload beside how late a bare
+// thread sleeping 1 ms woke meanwhile, whether realtime was granted, the CPU time used and where
+// the time beyond the device's pace goes. Before the runs it prints the same two stalls with the
+// message loop left idle for as long.
 #include "device/PrecisePause.h"
 #include "tests/bench/BusyProcesses.h"
 #include "tests/bench/DeviceThreads.h"
 #include "tests/bench/PacingRuns.h"
+#include "tests/bench/SleepLatenessProbe.h"
 #include "tests/support/RealtimeRefusal.h"
 #include "tools/simcontroller/SimulatedController.h"
 #include "vorla/firmware/MidiInputHandler.h"
@@ -68,7 +70,8 @@ struct TimingOwner : vorla::UploadOwner
     double lastProgressMs = 0;
 };
 
-// Measures the longest time the message loop went without running a 1 ms timer, and when it ended.
+// Measures the longest time the message loop went without running a 1 ms timer, when it ended, and
+// how often it went longer than the bare thread's limit.
 struct StallProbe : juce::Timer
 {
     StallProbe() { startTimer(1); }
@@ -76,6 +79,8 @@ struct StallProbe : juce::Timer
     void timerCallback() override
     {
         const auto t = now();
+        if (last > 0 && t - last > SleepLatenessProbe::lateLimitMs)
+            ++stallsOverLimit;
         if (last > 0 && t - last > longestMs)
         {
             longestMs = t - last;
@@ -86,7 +91,15 @@ struct StallProbe : juce::Timer
     double last = 0;
     double longestMs = 0;
     double longestEndedMs = 0;
+    int stallsOverLimit = 0;
 };
+
+void printMachineStall(const SleepLatenessProbe& machine)
+{
+    std::printf(
+        "  beside it, a bare thread sleeping 1 ms woke at worst %.1f ms late; over %.0f ms late: %d\n",
+        machine.longestLateMs(), SleepLatenessProbe::lateLimitMs, machine.timesLateOverLimit());
+}
 
 // The mean by which a 1 ms precise pause overshoots here, on the calling thread.
 double pauseOvershootMs()
@@ -104,11 +117,15 @@ void printIdleStall()
 {
     constexpr double idleMs = 33000;
     StallProbe probe;
+    SleepLatenessProbe machine;
     const auto end = now() + idleMs;
     while (now() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(vorla::UploadTiming::sliceMs);
-    std::printf("longest stall of the message loop idle for %.0f s, before the runs: %.1f ms\n",
-                idleMs / 1000, probe.longestMs);
+    machine.stop();
+    std::printf(
+        "longest stall of the message loop idle for %.0f s, before the runs: %.1f ms; over %.0f ms: %d\n",
+        idleMs / 1000, probe.longestMs, SleepLatenessProbe::lateLimitMs, probe.stallsOverLimit);
+    printMachineStall(machine);
 }
 
 bool runUpload(const PacingRun& run, SimulatedController& controller, const juce::MemoryBlock& image,
@@ -136,12 +153,14 @@ bool runUpload(const PacingRun& run, SimulatedController& controller, const juce
     handler.openProgram(file);
 
     StallProbe probe;
+    SleepLatenessProbe machine;
     const auto processCpuBefore = cpuMsOf(RUSAGE_SELF);
     const auto start = now();
     const auto result = handler.sendProgram();
     const auto end = now();
     const auto processCpu = cpuMsOf(RUSAGE_SELF) - processCpuBefore;
     probe.stopTimer();
+    machine.stop();
     handler.stop();
     busy.reset();
     const auto overshoot = pauseOvershootMs();
@@ -170,8 +189,11 @@ bool runUpload(const PacingRun& run, SimulatedController& controller, const juce
                 wallMs / paceMs);
     std::printf("  shortest time between message pairs the device saw: %.3f ms (pacing allows >= 1 ms)\n",
                 state.writeTiming.shortestPairGapMs);
-    std::printf("  longest stall of the message loop during the upload: %.1f ms, ended %.3f s into it\n",
-                probe.longestMs, (probe.longestEndedMs - start) / 1000);
+    std::printf("  longest stall of the message loop during the upload: %.1f ms, ended %.3f s into it; over "
+                "%.0f ms: %d\n",
+                probe.longestMs, (probe.longestEndedMs - start) / 1000, SleepLatenessProbe::lateLimitMs,
+                probe.stallsOverLimit);
+    printMachineStall(machine);
     std::printf("  CPU time of the whole process %.0f ms (%.1f %% of the wall time)\n", processCpu,
                 100.0 * processCpu / wallMs);
     std::printf("  connect and erase %.1f ms (pauses %.0f ms); reset %.1f ms (pauses %.0f ms)\n",
