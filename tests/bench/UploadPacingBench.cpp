@@ -5,7 +5,8 @@
 // the device saw, the longest stall of the message loop during the upload beside how late a bare
 // thread sleeping 1 ms woke meanwhile, whether realtime was granted, the CPU time used and where
 // the time beyond the device's pace goes. Before the runs it prints the same two stalls with the
-// message loop left idle for as long.
+// message loop left idle for as long. With --window the upload shows in the wizard's own window on
+// screen (a display with a window manager is needed), and the loop's stalls include its painting.
 #include "device/PrecisePause.h"
 #include "tests/bench/BusyProcesses.h"
 #include "tests/bench/DeviceThreads.h"
@@ -14,9 +15,11 @@
 #include "tests/support/RealtimeRefusal.h"
 #include "tools/simcontroller/SimulatedController.h"
 #include "vorla/firmware/MidiInputHandler.h"
+#include "vorla/firmware/UpgradeLock.h"
 #include "vorla/firmware/UpgradeMessages.h"
 #include "vorla/firmware/UpgradeMode.h"
 #include "vorla/firmware/UploadTiming.h"
+#include "vorla/wizard/WizardWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,6 +27,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 namespace
@@ -50,25 +55,51 @@ double now()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-// Shows the upload as the wizard does, and notes when each stage began.
-struct TimingOwner : vorla::UploadOwner
+// The wizard's progress bar and heading, off screen.
+struct OffScreenProgress : vorla::UploadOwner
 {
-    void setPartialProgress(int done, int total) override
-    {
-        progress = 0.8 + 0.2 * done / total;
-        if (done == 2)
-            writeStartMs = now();
-        lastProgressMs = now();
-    }
+    void setPartialProgress(int done, int total) override { progress = 0.8 + 0.2 * done / total; }
     void setHeading(const juce::String& text) override { heading.setText(text, juce::dontSendNotification); }
     int getProductId() const override { return 143; }
 
     double progress = 0;
     juce::ProgressBar bar{progress};
     juce::Label heading;
+};
+
+// Passes the upload's reports on to what shows them, and notes when each stage began.
+struct TimingOwner : vorla::UploadOwner
+{
+    explicit TimingOwner(vorla::UploadOwner& s) : shown(s) {}
+    void setPartialProgress(int done, int total) override
+    {
+        shown.setPartialProgress(done, total);
+        if (done == 2)
+            writeStartMs = now();
+        lastProgressMs = now();
+    }
+    void setHeading(const juce::String& text) override { shown.setHeading(text); }
+    int getProductId() const override { return shown.getProductId(); }
+
+    vorla::UploadOwner& shown;
     double writeStartMs = 0;
     double lastProgressMs = 0;
 };
+
+// The wizard's own window on screen, at its last step, painted whole before the upload starts as
+// it is in the program by then.
+std::unique_ptr<vorla::WizardWindow> showWizard()
+{
+    auto window = std::make_unique<vorla::WizardWindow>(
+        std::make_unique<vorla::FirmwareUpgradeComponent>(143, false), nullptr);
+    window->getWizard().updateProgress(3);
+    window->getWizard().protectUI(true);
+    constexpr int settleMs = 500;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(settleMs);
+    if (auto* peer = window->getPeer())
+        peer->performAnyPendingRepaintsNow();
+    return window;
+}
 
 // Measures the longest time the message loop went without running a 1 ms timer, when it ended, and
 // how often it went longer than the bare thread's limit.
@@ -129,7 +160,7 @@ void printIdleStall()
 }
 
 bool runUpload(const PacingRun& run, SimulatedController& controller, const juce::MemoryBlock& image,
-               const juce::File& file)
+               const juce::File& file, bool onScreen)
 {
     vorla::sendUpgradeRequest(controller.getPortName(), 143);
     if (!controller.waitForMode(SimulatedController::Mode::upgrade, 5000))
@@ -147,7 +178,9 @@ bool runUpload(const PacingRun& run, SimulatedController& controller, const juce
     if (run.busy)
         busy.emplace(2, busyLimitSeconds);
 
-    TimingOwner owner;
+    OffScreenProgress offScreen;
+    const auto window = onScreen ? showWizard() : nullptr;
+    TimingOwner owner(window != nullptr ? static_cast<vorla::UploadOwner&>(window->getWizard()) : offScreen);
     vorla::MidiInputHandler handler(owner);
     handler.start("Vorla firmware upgrade");
     handler.openProgram(file);
@@ -213,9 +246,17 @@ bool runUpload(const PacingRun& run, SimulatedController& controller, const juce
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool onScreen = argc > 1 && std::strcmp(argv[1], "--window") == 0;
     const juce::ScopedJuceInitialiser_GUI juce;
+    if (onScreen && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::printf("--window needs a display\n");
+        return 2;
+    }
+    const juce::TemporaryFile lockFile(".lock");
+    vorla::UpgradeLock::setLockFileForTesting(lockFile.getFile());
     VirtualMidiPorts ports;
     const ScopedMidiPortsReplacement replacement(ports);
     SimulatedController controller(ports, "Dravin 5 Quib");
@@ -235,11 +276,12 @@ int main()
 
     std::printf("firmware upload of %d bytes (%d packets, %d write messages), _mac_major %d\n", imageSize,
                 packets, writeMessages, vorla::_mac_major);
+    std::printf("the upload shows %s\n", onScreen ? "in the wizard's window on screen" : "off screen");
     printMachineLoad();
     printIdleStall();
 
     bool allOk = true;
     for (const auto& run : pacingRuns)
-        allOk = runUpload(run, controller, image, file.getFile()) && allOk;
+        allOk = runUpload(run, controller, image, file.getFile(), onScreen) && allOk;
     return allOk ? 0 : 1;
 }
