@@ -2,6 +2,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "app/NativeFixedSize.h"
+#include "app/X11WindowOf.h"
 
 namespace
 {
@@ -63,8 +64,7 @@ void NativeFixedSize::write(bool showing)
     if (peer == nullptr || system == nullptr || system->getDisplay() == nullptr)
         return;
 
-    const auto handle =
-        static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    const auto handle = x11WindowOf(*peer);
     const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical(peer->getBounds());
     auto* x11 = juce::X11Symbols::getInstance();
 

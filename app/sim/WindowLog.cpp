@@ -2,6 +2,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "app/sim/WindowLog.h"
+#include "app/X11WindowOf.h"
 
 #include <algorithm>
 
@@ -23,8 +24,7 @@ bool paintedOnScreen(juce::TopLevelWindow& window)
     if (display == nullptr)
         return false;
 
-    const auto handle =
-        static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    const auto handle = x11WindowOf(*peer);
     auto* x11 = juce::X11Symbols::getInstance();
     {
         const juce::XWindowSystemUtilities::ScopedXLock lock;

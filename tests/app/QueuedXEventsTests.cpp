@@ -1,13 +1,15 @@
 // Runs on the on-screen tests' display (tests/e2e/test_display.py): the fault lives
 // between JUCE's message loop and Xlib.
+#include <gtest/gtest.h>
+
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "app/QueuedXEvents.h"
+#include "app/X11WindowOf.h"
 #include "tests/support/DispatchUntil.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -67,7 +69,7 @@ TEST(QueuedXEvents, AnEventReadIntoXlibsQueueByAnotherCallIsHandled)
     }
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
 
-    closeRequestLeftInXlibsQueue(reinterpret_cast<::Window>(window.getPeer()->getNativeHandle()));
+    closeRequestLeftInXlibsQueue(x11WindowOf(*window.getPeer()));
     EXPECT_TRUE(dispatchUntil([&] { return window.closeAsked; }))
         << "the close request stayed in Xlib's queue";
 }

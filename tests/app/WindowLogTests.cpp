@@ -5,6 +5,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "app/QueuedXEvents.h"
+#include "app/X11WindowOf.h"
 #include "app/sim/WindowLog.h"
 #include "tests/support/DispatchUntil.h"
 
@@ -29,8 +30,7 @@ struct PlainWindow : juce::TopLevelWindow
 // move between finding it and reading.
 juce::Colour onScreenAtCentreOf(const juce::Component& window)
 {
-    const auto handle = static_cast<::Window>(
-        reinterpret_cast<juce::pointer_sized_uint>(window.getPeer()->getNativeHandle()));
+    const auto handle = x11WindowOf(*window.getPeer());
     auto* x11 = juce::X11Symbols::getInstance();
     auto* other = x11->xOpenDisplay(nullptr);
     if (other == nullptr)
