@@ -1,7 +1,9 @@
 #include "app/MainApp.h"
 
+#include "app/LaunchFiles.h"
 #include "app/MainWindow.h"
 #include "device/Orbek.h"
+#include "editor/ContentComponent.h"
 #include "model/CtMap.h"
 #include "model/FactoryTables.h"
 
@@ -41,6 +43,8 @@ void MainApp::initialise(const juce::String&)
     initializeApplication();
     queuedXEvents = std::make_unique<QueuedXEvents>();
     mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
+    openLaunchFiles(LaunchFiles::absolutePaths(getCommandLineParameterArray(),
+                                               juce::File::getCurrentWorkingDirectory()));
 }
 
 void MainApp::initializeApplication()
@@ -69,7 +73,9 @@ void MainApp::shutdown()
     {
         // JUCE's lock refused this launch before initialise(): pass the command line on to the
         // running instance and end without creating the device manager or touching the settings.
-        InstanceHandOver::sendToRunningInstance(getApplicationName(), getCommandLineParameters(),
+        const auto paths =
+            LaunchFiles::absolutePaths(getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory());
+        InstanceHandOver::sendToRunningInstance(getApplicationName(), LaunchFiles::toLine(paths),
                                                 handOverTimeoutMs);
         return;
     }
@@ -80,10 +86,30 @@ void MainApp::shutdown()
     Orbek::deleteInstance();
 }
 
-void MainApp::anotherInstanceStarted(const juce::String&)
+void MainApp::anotherInstanceStarted(const juce::String& handedOver)
 {
-    if (mainWindow != nullptr)
-        mainWindow->toFront(true);
+    if (mainWindow == nullptr)
+        return;
+    mainWindow->toFront(true);
+
+    if (const auto paths = LaunchFiles::fromLine(handedOver))
+        openLaunchFiles(*paths);
+    else if (auto* editor = dynamic_cast<ContentComponent*>(mainWindow->getContentComponent()))
+        editor->showMessage("Load Mapping", LaunchFiles::unreadableLineProblem());
+}
+
+void MainApp::openLaunchFiles(const juce::StringArray& paths)
+{
+    auto* editor = mainWindow != nullptr ? dynamic_cast<ContentComponent*>(mainWindow->getContentComponent())
+                                         : nullptr;
+    if (editor == nullptr)
+        return;
+
+    const auto request = LaunchFiles::check(paths);
+    if (request.problem.isNotEmpty())
+        editor->showMessage("Load Mapping", request.problem);
+    else if (request.file != juce::File())
+        editor->loadMappingFrom(request.file);
 }
 
 void MainApp::systemRequestedQuit()

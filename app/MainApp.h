@@ -38,6 +38,9 @@ protected:
     MainWindow* getMainWindow() const { return mainWindow.get(); }
 
 private:
+    // Opens the mapping file the paths name, as "Load File" does, or tells why it opens none.
+    void openLaunchFiles(const juce::StringArray& paths);
+
     // Told at start-up, once the window is up, rather than losing the run's changes silently.
     static void showSettingsNotWritable(const juce::File& folder);
 

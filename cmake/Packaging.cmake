@@ -11,6 +11,15 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
 endif()")
 install(TARGETS tesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/${tesk_package_name}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The mapping files' type, the software centres' entry and the shell completion of the companion.
+# Debian's triggers of shared-mime-info and desktop-file-utils update the type and desktop databases.
+install(FILES packaging/${tesk_package_name}-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${tesk_package_name}.xml)
+install(FILES packaging/com.vorlaaudio.DravinQuibTesk.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/tesk.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME tesk)
 install(FILES resources/icon.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
         RENAME ${tesk_package_name}.png)

@@ -2,6 +2,7 @@
 
 #include "device/BoundedXml.h"
 #include "device/SettingsFileSize.h"
+#include "device/SettingsLocation.h"
 
 #include <cstring>
 
@@ -37,27 +38,34 @@ bool hasMixedContent(const juce::XmlElement& element)
 }
 } // namespace
 
-Settings::Settings()
-{
-    properties.setStorageParameters(storageParameters());
-}
+Settings::Settings() = default;
 
 Settings::~Settings() = default;
 
 juce::PropertiesFile* Settings::getCommonSettings()
 {
-    if (!filesChecked)
+    if (common == nullptr)
     {
-        auto options = storageParameters();
-        for (const bool common : {true, false})
+        const auto options = storageParameters();
+        SettingsLocation::moveOldUserFile(options);
+        const auto commonFile = SettingsLocation::commonFile(options);
+        const auto userFile = SettingsLocation::userFile(options);
+        for (const auto& file : {commonFile, userFile})
         {
-            options.commonToAllUsers = common;
-            setAsideIfUnreadable(options.getDefaultFile());
-            rememberOriginal(options.getDefaultFile());
+            setAsideIfUnreadable(file);
+            rememberOriginal(file);
         }
-        filesChecked = true;
+
+        // As juce::ApplicationProperties::getCommonSettings(true) does: the all-users file when it
+        // can be written, else the per-user one, which reads what it lacks from the all-users one.
+        common = std::make_unique<juce::PropertiesFile>(commonFile, options);
+        auto userOptions = options;
+        userOptions.commonToAllUsers = false;
+        user = std::make_unique<juce::PropertiesFile>(userFile, userOptions);
+        user->setFallbackPropertySet(common.get());
+        commonIsReadOnly = !common->save();
     }
-    return properties.getCommonSettings(true);
+    return commonIsReadOnly ? user.get() : common.get();
 }
 
 void Settings::setAsideIfUnreadable(const juce::File& file)

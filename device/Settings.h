@@ -2,8 +2,12 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 // The settings file "Mirn.conf" in "VorlaAudio/Mirn": the maps of all modes, the current mode and
 // the product id, in JUCE's compressed binary properties format. Written when this is destroyed.
+// There is an all-users file and a per-user one (SettingsLocation says where), as JUCE's
+// ApplicationProperties keeps them.
 class Settings
 {
 public:
@@ -39,7 +43,9 @@ private:
     // as it is opened (to learn whether it can be written), keeping only what it could read.
     void rememberOriginal(const juce::File& file);
 
-    juce::ApplicationProperties properties;
-    bool filesChecked = false;
+    // Declared in this order so that the per-user file, which falls back on the all-users one, goes first.
+    std::unique_ptr<juce::PropertiesFile> common;
+    std::unique_ptr<juce::PropertiesFile> user;
+    bool commonIsReadOnly = false;
     juce::HashMap<juce::String, juce::MemoryBlock> originals;
 };

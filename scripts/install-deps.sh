@@ -8,7 +8,8 @@ packages=(
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libxext-dev libxtst-dev libasound2-dev libpng-dev libjpeg-dev
   ca-certificates python3 openssl xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core
-  desktop-file-utils dpkg-dev lintian llvm stress-ng
+  desktop-file-utils dpkg-dev lintian llvm stress-ng appstream shared-mime-info xdg-utils libglib2.0-bin
+  bash-completion xsettingsd
   clang libclang-rt-14-dev
 )
 

@@ -1,5 +1,8 @@
 """Builds the Debian package with CPack, checks its control data and contents with dpkg-deb, and
-runs lintian, Debian's package checker, which must report no error and no warning."""
+runs lintian, Debian's package checker, which must report no error and no warning. Then it sets the
+package's files up as an installation does, without touching the system: the type and desktop
+databases built as Debian's triggers build them, in a folder of its own that the desktop's tools
+are pointed at, and checks that a .tesk file has the package's type and opens with its program."""
 
 import argparse
 import glob
@@ -10,6 +13,7 @@ import sys
 import tempfile
 
 PACKAGE = "dravin-quib-tesk"
+METAINFO = "com.vorlaaudio.DravinQuibTesk.metainfo.xml"
 
 # What the programs need at run time on Debian 12: the linked libraries, and the X11 libraries that
 # JUCE opens itself.
@@ -19,7 +23,11 @@ NEEDED = ["libc6", "libstdc++6", "libasound2", "libcurl4", "libexpat1", "libfree
 CONTENTS = ["./usr/bin/" + PACKAGE, "./usr/bin/tesk", "./usr/share/applications/" + PACKAGE + ".desktop",
             "./usr/share/icons/hicolor/256x256/apps/" + PACKAGE + ".png",
             "./usr/share/doc/" + PACKAGE + "/copyright", "./usr/share/doc/" + PACKAGE + "/changelog.gz",
-            "./usr/share/man/man1/" + PACKAGE + ".1.gz", "./usr/share/man/man1/tesk.1.gz"]
+            "./usr/share/man/man1/" + PACKAGE + ".1.gz", "./usr/share/man/man1/tesk.1.gz",
+            "./usr/share/mime/packages/" + PACKAGE + ".xml", "./usr/share/metainfo/" + METAINFO,
+            "./usr/share/bash-completion/completions/tesk"]
+
+MAPPING_TYPE = "application/x-dravin-quib-tesk"
 
 
 def field(info, name):
@@ -27,6 +35,45 @@ def field(info, name):
         if line.startswith(f" {name}: "):
             return line.split(": ", 1)[1]
     raise AssertionError(f"no {name} in\n{info}")
+
+
+def check_desktop_integration(unpacked, scratch, version):
+    share = os.path.join(unpacked, "usr/share")
+    # What the triggers of shared-mime-info and desktop-file-utils run when the package comes in.
+    subprocess.run(["update-mime-database", os.path.join(share, "mime")], check=True, timeout=120)
+    subprocess.run(["update-desktop-database", os.path.join(share, "applications")], check=True, timeout=120)
+
+    home = os.path.join(scratch, "home")
+    os.makedirs(home)
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "XDG_DATA_DIRS": share,
+           "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_CONFIG_HOME": os.path.join(home, "config"),
+           "XDG_CONFIG_DIRS": os.path.join(home, "config-dirs"), "XDG_CURRENT_DESKTOP": "GNOME"}
+    mapping = os.path.join(scratch, "x.tesk")
+    with open(mapping, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n\n<map mode="Cubase" name="Cubase (MCP)">\n'
+                "  <controls/>\n</map>\n")
+
+    def query(*what):
+        done = subprocess.run(["xdg-mime", "query", *what], env=env, cwd=scratch, capture_output=True,
+                              text=True, timeout=60)
+        assert done.returncode == 0, done.stderr
+        return done.stdout.strip()
+
+    assert query("filetype", "x.tesk") == MAPPING_TYPE, query("filetype", "x.tesk")
+    assert query("default", MAPPING_TYPE) == PACKAGE + ".desktop", query("default", MAPPING_TYPE)
+
+    desktop = subprocess.run(["desktop-file-validate", os.path.join(share, "applications", PACKAGE + ".desktop")],
+                             capture_output=True, text=True, timeout=60)
+    assert desktop.returncode == 0 and desktop.stdout == "", desktop.stdout + desktop.stderr
+
+    metainfo = os.path.join(share, "metainfo", METAINFO)
+    valid = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo], capture_output=True, text=True,
+                           timeout=120)
+    assert valid.returncode == 0, valid.stdout + valid.stderr
+    with open(metainfo, encoding="utf-8") as f:
+        text = f.read()
+    assert f'<release version="{version}"' in text, "the metainfo's release is not the package's version"
+    assert f"<mediatype>{MAPPING_TYPE}</mediatype>" in text and f">{PACKAGE}.desktop</launchable>" in text
 
 
 def main():
@@ -79,6 +126,8 @@ def main():
                               timeout=540)
         findings = [line for line in lint.stdout.splitlines() if line.startswith(("E:", "W:"))]
         assert lint.returncode == 0 and not findings, lint.stdout + lint.stderr
+
+        check_desktop_integration(unpacked, out, args.version)
     finally:
         shutil.rmtree(out, ignore_errors=True)
     print("package is complete")

@@ -54,7 +54,8 @@ def main():
         check = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True, timeout=60)
         assert check.returncode == 0 and check.stdout == "", check.stdout + check.stderr
         entry = desktop_entry(desktop)
-        assert entry["Exec"] == PACKAGE, entry
+        assert entry["Exec"] == PACKAGE + " %f", entry
+        assert entry["MimeType"] == "application/x-dravin-quib-tesk;", entry
         assert entry["Icon"] == PACKAGE, entry
 
         icon = os.path.join(usr, "share/icons/hicolor/256x256/apps", PACKAGE + ".png")

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Mapping files opened from the desktop: `xdg-open studio-b.tesk` starts the program with that map
+current, through the file type and a desktop entry of a private data folder that starts the
+simulator build as the package's entry starts the program; with the program running, a second
+`xdg-open other.tesk` loads the other map into the same window and brings it to the front, and
+Ctrl+Z brings the first map back. A file that is no mapping file, opened the same way, gets a
+"Load Mapping" box and changes nothing."""
+
+import ctypes
+import os
+import shutil
+import time
+
+import harness
+from editor_layout import KEYBOARD
+from harness import check
+from test_files import send
+from test_second_launch import processes_of
+
+PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
+MAPPING_TYPE = "application/x-dravin-quib-tesk"
+
+# Two maps of modes other than the first start's Nuendo, each with the keyboard on its own channel:
+# mode, name, channel, and the mode index that the dump carries (the mode id + 1).
+MAPS = {
+    "studio-b.tesk": ("Logic", "Logic Pro (MCP)", 5, 3),
+    "other.tesk": ("Reaper", "Reaper (MCP)", 9, 8),
+}
+
+
+def mapping(mode, name, channel):
+    return (f'<?xml version="1.0" encoding="UTF-8"?>\n\n<map mode="{mode}" name="{name}">\n  <controls>\n'
+            f'    <control id="1" kind="piano" type="note" chan="{channel}" value="0" octave="8"/>\n'
+            "  </controls>\n</map>\n")
+
+
+class Orphan:
+    """A program that xdg-open started and left behind: this process is made the subreaper of its
+    descendants, so the program comes back to it when its launcher ends, and can be waited for."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.returncode = None
+
+    def poll(self):
+        if self.returncode is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def wait(self, timeout):
+        harness.wait_until(f"process {self.pid} to end", lambda: self.poll() is not None, timeout=timeout)
+        return self.returncode
+
+
+def desktop_folders(s):
+    """A data folder with the package's file type and a desktop entry for the simulator build."""
+    data = s.path("xdg-data")
+    os.makedirs(os.path.join(data, "mime", "packages"))
+    os.makedirs(os.path.join(data, "applications"))
+    shutil.copy(os.path.join(PACKAGING, "dravin-quib-tesk-mime.xml"),
+                os.path.join(data, "mime", "packages", "dravin-quib-tesk.xml"))
+    with open(os.path.join(PACKAGING, "dravin-quib-tesk.desktop"), encoding="utf-8") as f:
+        entry = f.read().replace("Exec=dravin-quib-tesk %f", f"Exec={s.program} %f")
+    check(f"Exec={s.program} %f" in entry, "the desktop entry does not start the program with %f")
+    with open(os.path.join(data, "applications", "dravin-quib-tesk.desktop"), "w", encoding="utf-8") as f:
+        f.write(entry)
+    harness.run(["update-mime-database", os.path.join(data, "mime")], s.env())
+    harness.run(["update-desktop-database", os.path.join(data, "applications")], s.env())
+    return data
+
+
+def body(s):
+    libc = ctypes.CDLL(None, use_errno=True)
+    PR_SET_CHILD_SUBREAPER = 36
+    check(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "cannot become the subreaper")
+
+    for name, (mode, title, channel, _) in MAPS.items():
+        with open(s.path(name), "w", encoding="utf-8") as f:
+            f.write(mapping(mode, title, channel))
+    with open(s.path("notes.txt"), "w", encoding="utf-8") as f:
+        f.write("not a map\n")
+
+    data = desktop_folders(s)
+    desktop_env = {"XDG_DATA_HOME": data, "XDG_DATA_DIRS": "/usr/share", "XDG_CURRENT_DESKTOP": "GNOME",
+                   "TESK_SETTINGS_ROOT": s.settings_root, "TESK_SIM_REPORT": s.report_file,
+                   "TESK_WINDOW_LOG": s.window_log_file}
+    env = s.env(**desktop_env)
+    check(harness.run(["xdg-mime", "query", "filetype", s.path("studio-b.tesk")], env).strip() == MAPPING_TYPE,
+          "the private data folder does not give .tesk files their type")
+
+    def xdg_open(name):
+        opener = s.spawn(["xdg-open", name], "xdg-open", env=env)
+        code = s.wait_for_exit(opener, f"xdg-open {name}", timeout=harness.PATIENCE_S)
+        check(code == 0, f"xdg-open {name} ended with {code}")
+
+    # The first open starts the program, with studio-b's map current.
+    xdg_open("studio-b.tesk")
+    pids = harness.wait_until("the program started by xdg-open", lambda: processes_of(s.program))
+    check(len(pids) == 1, f"{len(pids)} programs started")
+    s.app = Orphan(pids[0])
+    window = s.wait_for_main_window()
+    s.screenshot("opened-studio-b")
+
+    def sent():
+        dump = send(s, window)
+        return dump["modeIndex"], int(dump["piano"].split()[0], 16) & 0x0F
+
+    def expect(name, what):
+        mode, _, channel, index = MAPS[name]
+        check(sent() == (index, channel - 1), f"{what}: the dump is not {mode}'s with channel {channel}")
+
+    expect("studio-b.tesk", "after the first open")
+
+    # A second open from another folder goes to the same window, which comes to the front.
+    harness.run(["xdotool", "windowminimize", str(window)], s.env())
+    harness.wait_until("the window to be minimised", lambda: not s.info(window)["viewable"])
+    xdg_open("other.tesk")
+    harness.wait_until("the window back on screen", lambda: s.info(window)["viewable"])
+    check(processes_of(s.program) == pids, "a second program is running")
+    expect("other.tesk", "after the second open")
+    s.screenshot("opened-other")
+
+    # The load was one step: Ctrl+Z gives studio-b's map back.
+    s.activate(window)
+    s.click_centre(window, KEYBOARD)
+    s.key("ctrl+z")
+    expect("studio-b.tesk", "after Ctrl+Z")
+    s.screenshot("after-ctrl-z")
+
+    # A file of another type opened with the program itself gets a box and changes nothing.
+    logged = len(s.windows_logged())
+    launcher = s.spawn([s.program, "notes.txt"], "second-launch", env=env)
+    check(s.wait_for_exit(launcher, "the second launch") == 0, "the second launch failed")
+    message = s.wait_for_message_box("Load Mapping", since=logged)
+    check(message == s.path("notes.txt") + '\nis not a mapping file: mapping files end in ".tesk".',
+          f'"Load Mapping" says {message!r}')
+    s.close_message_box("Load Mapping", "not-a-mapping-file")
+    expect("studio-b.tesk", "after the file that is no mapping")
+
+    s.quit_with_escape(window)
+
+
+if __name__ == "__main__":
+    harness.main("open-from-desktop", body)
