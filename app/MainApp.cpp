@@ -43,8 +43,8 @@ void MainApp::initialise(const juce::String&)
     initializeApplication();
     queuedXEvents = std::make_unique<QueuedXEvents>();
     mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
-    openLaunchFiles(LaunchFiles::absolutePaths(getCommandLineParameterArray(),
-                                               juce::File::getCurrentWorkingDirectory()));
+    openLaunchFiles(
+        LaunchFiles::absolutePaths(getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory()));
 }
 
 void MainApp::initializeApplication()
@@ -73,8 +73,8 @@ void MainApp::shutdown()
     {
         // JUCE's lock refused this launch before initialise(): pass the command line on to the
         // running instance and end without creating the device manager or touching the settings.
-        const auto paths =
-            LaunchFiles::absolutePaths(getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory());
+        const auto paths = LaunchFiles::absolutePaths(getCommandLineParameterArray(),
+                                                      juce::File::getCurrentWorkingDirectory());
         InstanceHandOver::sendToRunningInstance(getApplicationName(), LaunchFiles::toLine(paths),
                                                 handOverTimeoutMs);
         return;
@@ -100,8 +100,8 @@ void MainApp::anotherInstanceStarted(const juce::String& handedOver)
 
 void MainApp::openLaunchFiles(const juce::StringArray& paths)
 {
-    auto* editor = mainWindow != nullptr ? dynamic_cast<ContentComponent*>(mainWindow->getContentComponent())
-                                         : nullptr;
+    auto* editor =
+        mainWindow != nullptr ? dynamic_cast<ContentComponent*>(mainWindow->getContentComponent()) : nullptr;
     if (editor == nullptr)
         return;
 

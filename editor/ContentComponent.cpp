@@ -28,13 +28,20 @@ size_t pedalRecord(int cid)
 
 ContentComponent::ContentComponent()
 {
-    vorlaLogo = juce::ImageCache::getFromMemory(BinaryData::VorlaLogo_png, BinaryData::VorlaLogo_pngSize);
-    prodLogo = juce::ImageCache::getFromMemory(BinaryData::prod_png, BinaryData::prod_pngSize);
-    kbd3 = juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
-    kbd4 = juce::ImageCache::getFromMemory(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
-    kbd5 = juce::ImageCache::getFromMemory(BinaryData::kbd5_png, BinaryData::kbd5_pngSize);
-    kbd6 = juce::ImageCache::getFromMemory(BinaryData::kbd6_png, BinaryData::kbd6_pngSize);
-    kbd8 = juce::ImageCache::getFromMemory(BinaryData::kbd8_png, BinaryData::kbd8_pngSize);
+    vorlaLogo = Artwork::fromMemory(BinaryData::VorlaLogo_png, BinaryData::VorlaLogo_pngSize,
+                                    BinaryData::VorlaLogo_2x_png, BinaryData::VorlaLogo_2x_pngSize);
+    prodLogo = Artwork::fromMemory(BinaryData::prod_png, BinaryData::prod_pngSize, BinaryData::prod_2x_png,
+                                   BinaryData::prod_2x_pngSize);
+    kbd3 = Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize, BinaryData::kbd3_2x_png,
+                               BinaryData::kbd3_2x_pngSize);
+    kbd4 = Artwork::fromMemory(BinaryData::kbd4_png, BinaryData::kbd4_pngSize, BinaryData::kbd4_2x_png,
+                               BinaryData::kbd4_2x_pngSize);
+    kbd5 = Artwork::fromMemory(BinaryData::kbd5_png, BinaryData::kbd5_pngSize, BinaryData::kbd5_2x_png,
+                               BinaryData::kbd5_2x_pngSize);
+    kbd6 = Artwork::fromMemory(BinaryData::kbd6_png, BinaryData::kbd6_pngSize, BinaryData::kbd6_2x_png,
+                               BinaryData::kbd6_2x_pngSize);
+    kbd8 = Artwork::fromMemory(BinaryData::kbd8_png, BinaryData::kbd8_pngSize, BinaryData::kbd8_2x_png,
+                               BinaryData::kbd8_2x_pngSize);
 
     tooltipWindow.setMillisecondsBeforeTipAppears(0);
     showMessage = showWarningBox;
@@ -149,9 +156,9 @@ void ContentComponent::addCommandButton(CommandButton& button, const juce::Strin
 
 void ContentComponent::updPianoImg(int modelIndex)
 {
-    const std::array<const juce::Image*, 5> keyboards{&kbd3, &kbd4, &kbd5, &kbd6, &kbd8};
+    const std::array<const Artwork*, 5> keyboards{&kbd3, &kbd4, &kbd5, &kbd6, &kbd8};
     if (inRange(modelIndex, 0, 4))
-        mixerSection.getKeyboardPicture().setImage(*keyboards[static_cast<size_t>(modelIndex)]);
+        mixerSection.getKeyboardPicture().setArtwork(*keyboards[static_cast<size_t>(modelIndex)]);
 }
 
 MappableButton* ContentComponent::findSelectedControl()

@@ -89,9 +89,9 @@ private:
 
     juce::TooltipWindow tooltipWindow{nullptr, 700};
     juce::Point<float> mousePos;
-    juce::Image vorlaLogo;
-    juce::Image prodLogo;
-    juce::Image kbd3, kbd4, kbd5, kbd6, kbd8;
+    Artwork vorlaLogo;
+    Artwork prodLogo;
+    Artwork kbd3, kbd4, kbd5, kbd6, kbd8;
     juce::Label modeLabel;
     juce::Label valueLabel;
     juce::Label typeLabel;

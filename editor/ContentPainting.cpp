@@ -54,12 +54,12 @@ void ContentComponent::updLayoutOfCommandBtns()
 
 juce::Rectangle<int> ContentComponent::vorlaLogoArea() const
 {
-    return {34, 10, vorlaLogo.getWidth() / 2, vorlaLogo.getHeight() / 2};
+    return {34, 10, vorlaLogo.normal.getWidth() / 2, vorlaLogo.normal.getHeight() / 2};
 }
 
 juce::Rectangle<int> ContentComponent::prodLogoArea() const
 {
-    return {465 - prodLogo.getWidth() / 2, 8, prodLogo.getWidth(), prodLogo.getHeight()};
+    return {465 - prodLogo.normal.getWidth() / 2, 8, prodLogo.normal.getWidth(), prodLogo.normal.getHeight()};
 }
 
 void ContentComponent::paint(juce::Graphics& g)
@@ -86,13 +86,8 @@ void ContentComponent::paint(juce::Graphics& g)
 
 void ContentComponent::paintLogos(juce::Graphics& g)
 {
-    const auto drawInto = [&g](const juce::Image& image, juce::Rectangle<int> area)
-    {
-        g.drawImage(image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0,
-                    image.getWidth(), image.getHeight(), false);
-    };
-    drawInto(vorlaLogo, vorlaLogoArea());
-    drawInto(prodLogo, prodLogoArea());
+    drawArtwork(g, vorlaLogo, vorlaLogoArea());
+    drawArtwork(g, prodLogo, prodLogoArea());
 }
 
 void ContentComponent::mouseMove(const juce::MouseEvent& e)

@@ -27,11 +27,8 @@ void showPictureThrough(MappableButton& element)
 
 MixerSection::MixerSection()
 {
-    keyboardImage = juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
-    knobUpperImage = juce::ImageCache::getFromMemory(BinaryData::knoNor_png, BinaryData::knoNor_pngSize);
-    knobLowerImage = juce::ImageCache::getFromMemory(BinaryData::monNor_png, BinaryData::monNor_pngSize);
-
-    keyboardPicture.setImage(keyboardImage);
+    keyboardPicture.setArtwork(Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize,
+                                                   BinaryData::kbd3_2x_png, BinaryData::kbd3_2x_pngSize));
     addAndMakeVisible(keyboardPicture);
     addElement(keyboardButton, "Keyboard");
 
@@ -46,9 +43,13 @@ MixerSection::MixerSection()
         addElement(*pedalButtons[i], pedalNames[i]);
     }
 
-    knobUpperPicture.setImage(knobUpperImage);
+    knobUpperPicture.setArtwork(Artwork::fromMemory(BinaryData::knoNor_png, BinaryData::knoNor_pngSize,
+                                                    BinaryData::knoNor_2x_png,
+                                                    BinaryData::knoNor_2x_pngSize));
     addAndMakeVisible(knobUpperPicture);
-    knobLowerPicture.setImage(knobLowerImage);
+    knobLowerPicture.setArtwork(Artwork::fromMemory(BinaryData::monNor_png, BinaryData::monNor_pngSize,
+                                                    BinaryData::monNor_2x_png,
+                                                    BinaryData::monNor_2x_pngSize));
     addAndMakeVisible(knobLowerPicture);
     addElement(knobLowerButton, "Knob, lower half");
     addElement(knobUpperButton, "Knob, upper half");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Artwork.h"
 #include "editor/MappableButton.h"
 
 #include <array>
@@ -17,7 +18,7 @@ public:
     // Binds every element to the map that is current now.
     void setButtonTypes();
 
-    juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
+    ArtworkComponent& getKeyboardPicture() { return keyboardPicture; }
 
     void paint(juce::Graphics&) override {}
     void resized() override;
@@ -28,17 +29,13 @@ private:
     void addElement(MappableButton& element, const juce::String& accessibleName);
     static void placeCaptionUnder(juce::Label& caption, const juce::Component& element);
 
-    juce::Image keyboardImage;
-    juce::Image knobUpperImage;
-    juce::Image knobLowerImage;
-
-    juce::ImageComponent keyboardPicture{"new imgcomp"};
+    ArtworkComponent keyboardPicture{"new imgcomp"};
     MappableButton keyboardButton{"new button"};
     // Sustain pedal input, expression pedal input, pitch wheel, modulation wheel.
     std::array<juce::Label, 4> pedalCaptions;
     std::array<std::unique_ptr<MappableButton>, 4> pedalButtons;
-    juce::ImageComponent knobUpperPicture{"imgcomp"};
-    juce::ImageComponent knobLowerPicture{"imgcomp"};
+    ArtworkComponent knobUpperPicture{"imgcomp"};
+    ArtworkComponent knobLowerPicture{"imgcomp"};
     MappableButton knobUpperButton{"new button"};
     MappableButton knobLowerButton{"new button"};
     // Transpose down, transpose up, octave down, octave up.

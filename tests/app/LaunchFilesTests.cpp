@@ -6,10 +6,12 @@
 TEST(LaunchFiles, ArgumentsBecomeAbsolutePathsFromTheLaunchFolder)
 {
     const juce::File folder("/home/someone/maps");
-    const juce::StringArray arguments{"studio-b.tesk", "../other.tesk", "/srv/live.tesk",
-                                      "file:///srv/with%20blank.tesk", "", "sub/x.tesk"};
+    const juce::StringArray arguments{
+        "studio-b.tesk", "../other.tesk", "/srv/live.tesk", "file:///srv/with%20blank.tesk", "",
+        "sub/x.tesk"};
     const juce::StringArray expected{"/home/someone/maps/studio-b.tesk", "/home/someone/other.tesk",
-                                     "/srv/live.tesk", "/srv/with blank.tesk", "/home/someone/maps/sub/x.tesk"};
+                                     "/srv/live.tesk", "/srv/with blank.tesk",
+                                     "/home/someone/maps/sub/x.tesk"};
     EXPECT_EQ(LaunchFiles::absolutePaths(arguments, folder), expected);
 }
 
@@ -48,14 +50,18 @@ TEST(LaunchFiles, OneMappingFileIsOpenedAndAnythingElseIsTold)
         {{"/maps/missing.tesk"}, "/maps/missing.tesk", {}},
         {{"/maps/notes.txt"}, {}, "/maps/notes.txt\nis not a mapping file"},
         {{"/maps/tesk"}, {}, "/maps/tesk\nis not a mapping file"},
-        {{folder.getChildFile("folder.tesk").getFullPathName()}, {}, folder.getFullPathName() + "/folder.tesk\nis not"},
+        {{folder.getChildFile("folder.tesk").getFullPathName()},
+         {},
+         folder.getFullPathName() + "/folder.tesk\nis not"},
         {{"/a.tesk", "/b.tesk"}, {}, "Only one mapping file can be opened at a time, and 2 files"},
     };
     for (const auto& c : cases)
     {
         const auto request = LaunchFiles::check(c.paths);
-        EXPECT_EQ(request.file, c.file.isEmpty() ? juce::File() : juce::File(c.file)) << c.paths.joinIntoString(",");
-        EXPECT_TRUE(c.problemStart.isEmpty() ? request.problem.isEmpty() : request.problem.startsWith(c.problemStart))
+        EXPECT_EQ(request.file, c.file.isEmpty() ? juce::File() : juce::File(c.file))
+            << c.paths.joinIntoString(",");
+        EXPECT_TRUE(c.problemStart.isEmpty() ? request.problem.isEmpty()
+                                             : request.problem.startsWith(c.problemStart))
             << request.problem;
     }
     folder.deleteRecursively();

@@ -9,7 +9,8 @@ Ctrl+Z brings the first map back. A file that is no mapping file, opened the sam
 import ctypes
 import os
 import shutil
-import time
+import signal
+import subprocess
 
 import harness
 from editor_layout import KEYBOARD
@@ -53,6 +54,16 @@ class Orphan:
         harness.wait_until(f"process {self.pid} to end", lambda: self.poll() is not None, timeout=timeout)
         return self.returncode
 
+    def end(self):
+        """Ends the program if it still runs (the harness ends only what it started itself)."""
+        if self.poll() is None:
+            os.kill(self.pid, signal.SIGTERM)
+            try:
+                self.wait(timeout=5)
+            except harness.TestFailure:
+                os.kill(self.pid, signal.SIGKILL)
+                self.wait(timeout=5)
+
 
 def desktop_folders(s):
     """A data folder with the package's file type and a desktop entry for the simulator build."""
@@ -79,7 +90,8 @@ def body(s):
     for name, (mode, title, channel, _) in MAPS.items():
         with open(s.path(name), "w", encoding="utf-8") as f:
             f.write(mapping(mode, title, channel))
-    with open(s.path("notes.txt"), "w", encoding="utf-8") as f:
+    os.makedirs(s.path("elsewhere"))
+    with open(s.path("elsewhere", "notes.txt"), "w", encoding="utf-8") as f:
         f.write("not a map\n")
 
     data = desktop_folders(s)
@@ -100,6 +112,13 @@ def body(s):
     pids = harness.wait_until("the program started by xdg-open", lambda: processes_of(s.program))
     check(len(pids) == 1, f"{len(pids)} programs started")
     s.app = Orphan(pids[0])
+    try:
+        opened_and_undone(s, xdg_open, pids, env)
+    finally:
+        s.app.end()
+
+
+def opened_and_undone(s, xdg_open, pids, env):
     window = s.wait_for_main_window()
     s.screenshot("opened-studio-b")
 
@@ -113,7 +132,7 @@ def body(s):
 
     expect("studio-b.tesk", "after the first open")
 
-    # A second open from another folder goes to the same window, which comes to the front.
+    # A second open goes to the same window, which comes to the front.
     harness.run(["xdotool", "windowminimize", str(window)], s.env())
     harness.wait_until("the window to be minimised", lambda: not s.info(window)["viewable"])
     xdg_open("other.tesk")
@@ -129,12 +148,14 @@ def body(s):
     expect("studio-b.tesk", "after Ctrl+Z")
     s.screenshot("after-ctrl-z")
 
-    # A file of another type opened with the program itself gets a box and changes nothing.
+    # A file of another type, named to the program itself from another folder, gets a box that
+    # names it by its whole path, and changes nothing.
     logged = len(s.windows_logged())
-    launcher = s.spawn([s.program, "notes.txt"], "second-launch", env=env)
-    check(s.wait_for_exit(launcher, "the second launch") == 0, "the second launch failed")
+    launch = subprocess.run([s.program, "notes.txt"], cwd=s.path("elsewhere"), env=env, capture_output=True,
+                            timeout=harness.PATIENCE_S)
+    check(launch.returncode == 0, f"the second launch ended with {launch.returncode}")
     message = s.wait_for_message_box("Load Mapping", since=logged)
-    check(message == s.path("notes.txt") + '\nis not a mapping file: mapping files end in ".tesk".',
+    check(message == s.path("elsewhere", "notes.txt") + '\nis not a mapping file: mapping files end in ".tesk".',
           f'"Load Mapping" says {message!r}')
     s.close_message_box("Load Mapping", "not-a-mapping-file")
     expect("studio-b.tesk", "after the file that is no mapping")

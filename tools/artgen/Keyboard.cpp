@@ -1,4 +1,5 @@
 #include "Keyboard.h"
+#include "Picture.h"
 
 #include <cmath>
 #include <vector>
@@ -131,10 +132,11 @@ KeyRange keyRangeForModel(int modelNumber)
     }
 }
 
-juce::Image drawKeyboard(KeyRange range, int width, int height)
+juce::Image drawKeyboard(KeyRange range, int width, int height, float scale)
 {
-    juce::Image image(juce::Image::ARGB, width, height, true);
+    auto image = blankPicture(width, height, scale);
     juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
 
     const float feltHeight = juce::jmax(4.0f, (float)height * 0.045f);
     const float keyTop = feltHeight;

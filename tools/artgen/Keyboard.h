@@ -16,6 +16,7 @@ struct KeyRange
 KeyRange keyRangeForModel(int modelNumber);
 
 // Top view of a key bed filling the whole picture: felt strip, white keys and black keys.
-juce::Image drawKeyboard(KeyRange range, int width, int height);
+// `scale` device pixels per pixel: 2 gives the same picture at twice the resolution.
+juce::Image drawKeyboard(KeyRange range, int width, int height, float scale = 1.0f);
 
 } // namespace artgen

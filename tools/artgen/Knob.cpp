@@ -1,14 +1,16 @@
 #include "Knob.h"
+#include "Picture.h"
 
 #include <cmath>
 
 namespace artgen
 {
 
-juce::Image drawKnob(int width, int height)
+juce::Image drawKnob(int width, int height, float scale)
 {
-    juce::Image image(juce::Image::ARGB, width, height, true);
+    auto image = blankPicture(width, height, scale);
     juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
 
     const auto centre = juce::Point<float>((float)width, (float)height) * 0.5f;
     const float outer = (float)juce::jmin(width, height) * 0.5f - 0.5f;

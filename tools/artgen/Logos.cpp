@@ -1,4 +1,5 @@
 #include "Logos.h"
+#include "Picture.h"
 
 namespace artgen
 {
@@ -27,11 +28,12 @@ const juce::Colour accent(0xffd0471c);
 
 } // namespace
 
-juce::Image drawMakerLogo(int width, int height)
+juce::Image drawMakerLogo(int width, int height, float scale)
 {
-    juce::Image image(juce::Image::ARGB, width, height, true);
+    auto image = blankPicture(width, height, scale);
     juce::Graphics g(image);
-    const auto bounds = image.getBounds().toFloat().reduced(1.0f);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    const auto bounds = juce::Rectangle<float>((float)width, (float)height).reduced(1.0f);
 
     // Mark: a rounded square holding three key-like bars of rising height.
     const auto mark = bounds.withWidth(bounds.getHeight()).reduced(1.0f);
@@ -60,11 +62,12 @@ juce::Image drawMakerLogo(int width, int height)
     return image;
 }
 
-juce::Image drawProductLogo(int width, int height)
+juce::Image drawProductLogo(int width, int height, float scale)
 {
-    juce::Image image(juce::Image::ARGB, width, height, true);
+    auto image = blankPicture(width, height, scale);
     juce::Graphics g(image);
-    const auto bounds = image.getBounds().toFloat().reduced(2.0f, 3.0f);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    const auto bounds = juce::Rectangle<float>((float)width, (float)height).reduced(2.0f, 3.0f);
 
     // Both words share one scale so their letters match; the second word takes the accent colour.
     auto first = textPath("DRAVIN", 0.06f);

@@ -6,9 +6,9 @@ namespace artgen
 {
 
 // Maker's logo: a small mark and the word "VORLA", on a transparent background.
-juce::Image drawMakerLogo(int width, int height);
+juce::Image drawMakerLogo(int width, int height, float scale = 1.0f);
 
 // Product logo: "DRAVIN QUIB", on a transparent background.
-juce::Image drawProductLogo(int width, int height);
+juce::Image drawProductLogo(int width, int height, float scale = 1.0f);
 
 } // namespace artgen

@@ -45,19 +45,30 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // Every picture the program shows is also made at twice the resolution ("_2x"), for screens
+    // that show two device pixels per pixel.
+    // The maker's logo is shown at half its size, 87 x 25; made at twice that for dense screens.
     bool ok = writePng(artgen::drawMakerLogo(175, 51), folder.getChildFile("VorlaLogo.png"));
-    ok = writePng(artgen::drawProductLogo(289, 37), folder.getChildFile("prod.png")) && ok;
-
-    for (int model : {3, 4, 5, 6, 8})
+    ok = writePng(artgen::drawMakerLogo(87, 25, 2.0f), folder.getChildFile("VorlaLogo_2x.png")) && ok;
+    for (const float scale : {1.0f, 2.0f})
     {
-        const auto image = artgen::drawKeyboard(artgen::keyRangeForModel(model), 675, 174);
-        ok = writePng(image, folder.getChildFile("kbd" + juce::String(model) + ".png")) && ok;
-    }
+        const juce::String suffix = scale == 1.0f ? ".png" : "_2x.png";
+        ok = writePng(artgen::drawProductLogo(289, 37, scale), folder.getChildFile("prod" + suffix)) && ok;
 
-    // One knob picture, stored as its upper and lower half.
-    const auto knob = artgen::drawKnob(76, 77);
-    ok = writePng(artgen::rowsOf(knob, 0, 39), folder.getChildFile("knoNor.png")) && ok;
-    ok = writePng(artgen::rowsOf(knob, 39, 38), folder.getChildFile("monNor.png")) && ok;
+        for (int model : {3, 4, 5, 6, 8})
+        {
+            const auto image = artgen::drawKeyboard(artgen::keyRangeForModel(model), 675, 174, scale);
+            ok = writePng(image, folder.getChildFile("kbd" + juce::String(model) + suffix)) && ok;
+        }
+
+        // One knob picture, stored as its upper and lower half.
+        const auto knob = artgen::drawKnob(76, 77, scale);
+        const int upperRows = juce::roundToInt(39 * scale);
+        ok = writePng(artgen::rowsOf(knob, 0, upperRows), folder.getChildFile("knoNor" + suffix)) && ok;
+        ok = writePng(artgen::rowsOf(knob, upperRows, knob.getHeight() - upperRows),
+                      folder.getChildFile("monNor" + suffix)) &&
+             ok;
+    }
 
     ok = writePng(artgen::drawAppIcon(256), folder.getChildFile("icon.png")) && ok;
 

@@ -1,0 +1,37 @@
+#include "editor/Artwork.h"
+
+Artwork Artwork::fromMemory(const void* normalData, int normalSize, const void* doubledData, int doubledSize)
+{
+    return {juce::ImageCache::getFromMemory(normalData, normalSize),
+            juce::ImageCache::getFromMemory(doubledData, doubledSize)};
+}
+
+const juce::Image& Artwork::forScale(float deviceScale) const
+{
+    return deviceScale > 1.0f && doubled.isValid() ? doubled : normal;
+}
+
+void drawArtwork(juce::Graphics& g, const Artwork& artwork, juce::Rectangle<int> area)
+{
+    const auto& image = artwork.forScale(g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.drawImage(image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, image.getWidth(),
+                image.getHeight(), false);
+}
+
+void ArtworkComponent::setArtwork(const Artwork& a)
+{
+    artwork = a;
+    setImage(a.normal);
+}
+
+void ArtworkComponent::paint(juce::Graphics& g)
+{
+    const auto& image = artwork.forScale(g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (&image == &artwork.normal)
+    {
+        juce::ImageComponent::paint(g);
+        return;
+    }
+    g.setOpacity(1.0f);
+    g.drawImage(image, getLocalBounds().toFloat(), getImagePlacement());
+}
