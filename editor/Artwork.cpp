@@ -26,12 +26,12 @@ void ArtworkComponent::setArtwork(const Artwork& a)
 
 void ArtworkComponent::paint(juce::Graphics& g)
 {
-    const auto& image = artwork.forScale(g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (&image == &artwork.normal)
+    const auto& picture = artwork.forScale(g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (&picture == &artwork.normal)
     {
         juce::ImageComponent::paint(g);
         return;
     }
     g.setOpacity(1.0f);
-    g.drawImage(image, getLocalBounds().toFloat(), getImagePlacement());
+    g.drawImage(picture, getLocalBounds().toFloat(), getImagePlacement());
 }

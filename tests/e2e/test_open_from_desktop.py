@@ -30,9 +30,12 @@ MAPS = {
 
 
 def mapping(mode, name, channel):
+    """A map whose controls other than the keyboard take their factory values."""
+    others = "".join(f'    <control id="{i}" kind="{"pedal-and-wheel" if i < 6 else "jog-wheel"}"/>\n'
+                     for i in range(2, 8))
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n\n<map mode="{mode}" name="{name}">\n  <controls>\n'
             f'    <control id="1" kind="piano" type="note" chan="{channel}" value="0" octave="8"/>\n'
-            "  </controls>\n</map>\n")
+            f"{others}  </controls>\n</map>\n")
 
 
 class Orphan:
