@@ -33,13 +33,15 @@ juce::Image snapshot(juce::Component& picture, float scale)
     return picture.createComponentSnapshot(picture.getLocalBounds(), true, scale);
 }
 
-// A picture stretched to twice its size, as a screen at scale 2 shows a picture made only once.
-juce::Image stretched(const juce::Image& image)
+// A picture drawn into the whole of a picture component at `scale` device pixels per pixel, as the
+// component places it (the knob's lower half is a row shorter than its picture).
+juce::Image placed(const juce::Image& image, const ArtworkComponent& picture, float scale)
 {
-    juce::Image big(juce::Image::ARGB, image.getWidth() * 2, image.getHeight() * 2, true);
-    juce::Graphics g(big);
-    g.drawImage(image, big.getBounds().toFloat());
-    return big;
+    juce::Image canvas(juce::Image::ARGB, juce::roundToInt((float)picture.getWidth() * scale),
+                       juce::roundToInt((float)picture.getHeight() * scale), true);
+    juce::Graphics g(canvas);
+    g.drawImage(image, canvas.getBounds().toFloat(), picture.getImagePlacement());
+    return canvas;
 }
 } // namespace
 
@@ -71,17 +73,14 @@ TEST_F(ArtworkScale, thePanelShowsTheArtworkMadeAtTwiceTheResolution)
     {
         const auto& c = cases[i];
         auto& picture = *pictures[i];
-        ASSERT_EQ(picture.getLocalBounds(), c.normal.getBounds()) << c.what;
 
-        const auto atOne = snapshot(picture, 1.0f);
-        EXPECT_LT(meanDifference(atOne, c.normal), 0.05) << c.what;
+        EXPECT_LT(meanDifference(snapshot(picture, 1.0f), placed(c.normal, picture, 1.0f)), 0.05) << c.what;
 
         const auto atTwo = snapshot(picture, 2.0f);
-        ASSERT_EQ(atTwo.getBounds(), c.doubled.getBounds()) << c.what;
-        const auto sharp = meanDifference(atTwo, c.doubled);
+        const auto sharp = meanDifference(atTwo, placed(c.doubled, picture, 2.0f));
         EXPECT_LT(sharp, 0.05) << c.what;
         // The normal picture stretched is measurably further off: the comparison tells them apart.
-        EXPECT_GT(meanDifference(stretched(c.normal), c.doubled), 20 * sharp + 0.5) << c.what;
+        EXPECT_GT(meanDifference(atTwo, placed(c.normal, picture, 2.0f)), 20 * sharp + 0.5) << c.what;
     }
 }
 
