@@ -135,8 +135,11 @@ def arguments():
 class Session:
     """A private display with a window manager, and the program started on it."""
 
-    def __init__(self, name, program, build_dir):
+    def __init__(self, name, program, build_dir, window_scale=1):
         self.name = name
+        # The desktop scale published over XSETTINGS (GNOME's Gdk/WindowScalingFactor), which JUCE
+        # takes for the windows' scale; the screen grows with it.
+        self.window_scale = window_scale
         self.program = os.path.abspath(program)
         self.work = os.path.abspath(os.path.join(build_dir, "e2e-work", name))
         self.shots = os.path.abspath(os.path.join(build_dir, "e2e-screenshots", name))
@@ -174,12 +177,15 @@ class Session:
 
     def start_display(self):
         read_end, write_end = os.pipe()
-        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+        width, height = SCREEN[0] * self.window_scale, SCREEN[1] * self.window_scale
+        xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
                            "-nolisten", "tcp", "-noreset"],
                           "xvfb", pass_fds=(write_end,))
         os.close(write_end)
         number = self.read_display_number(read_end, xvfb)
         self.display = f":{number}"
+        if self.window_scale != 1:
+            self.publish_window_scale()
         # No iconify animation: a screenshot right after a window comes back shows the window.
         config = self.path("openbox-rc.xml")
         with open(config, "w") as f:
@@ -189,6 +195,18 @@ class Session:
         wait_until("openbox to manage the display",
                    lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env(),
                                               check_rc=False), timeout=PATIENCE_S)
+
+    def publish_window_scale(self):
+        config = self.path("xsettingsd.conf")
+        with open(config, "w") as f:
+            f.write(f"Gdk/WindowScalingFactor {self.window_scale}\n")
+        self.spawn(["xsettingsd", "-c", config], "xsettingsd", env=self.env())
+
+        def published():
+            with open(self.path("xsettingsd.log"), encoding="utf-8", errors="replace") as f:
+                return "Took ownership of selection" in f.read()
+
+        wait_until("xsettingsd to publish the settings", published)
 
     @staticmethod
     def read_display_number(fd, xvfb):
@@ -292,7 +310,8 @@ class Session:
 
     def wait_for_main_window(self):
         check(self.app.poll() is None, "the program ended at start")
-        return self.wait_for_window(MAIN_TITLE, EDITOR_SIZE, timeout=START_S)
+        size = (EDITOR_SIZE[0] * self.window_scale, EDITOR_SIZE[1] * self.window_scale)
+        return self.wait_for_window(MAIN_TITLE, size, timeout=START_S)
 
     def wait_until_gone(self, title, timeout=PATIENCE_S):
         wait_until(f'the window "{title}" to close', lambda: not self.find_windows(title), timeout=timeout)
@@ -505,8 +524,9 @@ class Session:
                 check(report is None, f"{name} holds a sanitizer report: {report and report.group(0).strip()}")
 
 
-def main(name, body):
-    """Runs `body(session)` in a fresh session and turns the outcome into the exit code."""
+def main(name, body, window_scale=1):
+    """Runs `body(session)` in a fresh session, on a desktop of that scale, and turns the outcome
+    into the exit code."""
     args = arguments()
     if another_instance_running():
         reason = ("another copy of the program is running on this machine and holds the single-instance "
@@ -517,7 +537,7 @@ def main(name, body):
         print(f"{name}: SKIPPED: {reason}", flush=True)
         sys.exit(SKIPPED)
 
-    session = Session(name, args.program, args.build_dir)
+    session = Session(name, args.program, args.build_dir, window_scale)
 
     def stop(signum, _frame):
         raise SystemExit(128 + signum)
