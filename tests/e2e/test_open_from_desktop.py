@@ -3,8 +3,9 @@
 current, through the file type and a desktop entry of a private data folder that starts the
 simulator build as the package's entry starts the program; with the program running, a second
 `xdg-open other.tesk` loads the other map into the same window and brings it to the front, and
-Ctrl+Z brings the first map back. A file that is no mapping file, opened the same way, gets a
-"Load Mapping" box and changes nothing."""
+Ctrl+Z brings the first map back. A file that is no mapping file, named to the running program,
+gets a "Load Mapping" box and changes nothing; a start with a file that does not load shows that
+box once the window is there."""
 
 import ctypes
 import os
@@ -85,6 +86,20 @@ def desktop_folders(s):
     return data
 
 
+def refused_at_start(s):
+    """A start with a file that does not load shows the window, then the "Load Mapping" box over it."""
+    variables = {"TESK_SETTINGS_ROOT": s.path("refused-settings"), "TESK_WINDOW_LOG": s.window_log_file}
+    s.app = s.spawn([s.program, "missing.tesk"], "refused-start", env=s.env(**variables))
+    window = s.wait_for_main_window()
+    message = s.wait_for_message_box("Load Mapping")
+    check(message == "Could not load mapping data", f'"Load Mapping" says {message!r}')
+    logged = [(w["kind"], w["title"]) for w in s.windows_logged()]
+    check(logged == [("window", harness.MAIN_TITLE), ("messageBox", "Load Mapping")], f"windows shown: {logged}")
+    s.close_message_box("Load Mapping", "missing-file-at-start")
+    s.quit_with_escape(window)
+    os.remove(s.window_log_file)
+
+
 def body(s):
     libc = ctypes.CDLL(None, use_errno=True)
     PR_SET_CHILD_SUBREAPER = 36
@@ -96,6 +111,8 @@ def body(s):
     os.makedirs(s.path("elsewhere"))
     with open(s.path("elsewhere", "notes.txt"), "w", encoding="utf-8") as f:
         f.write("not a map\n")
+
+    refused_at_start(s)
 
     data = desktop_folders(s)
     desktop_env = {"XDG_DATA_HOME": data, "XDG_DATA_DIRS": "/usr/share", "XDG_CURRENT_DESKTOP": "GNOME",
