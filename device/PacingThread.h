@@ -8,7 +8,8 @@
 // Runs one piece of paced sending (the firmware upload, the mapping dump) on a thread of its own,
 // with realtime scheduling where the system grants it, so that its pauses end on time on a busy
 // machine. Where the system refuses (on Linux a user outside the audio group, or without a realtime
-// priority limit), the work runs all the same on an ordinary thread.
+// priority limit), the work runs all the same on an ordinary thread, prepared as
+// preparePausingThread() says.
 class PacingThread final : private juce::Thread
 {
 public:
@@ -25,10 +26,11 @@ public:
     // Blocks until the work has ended; call only after start().
     void waitUntilFinished();
 
-    // Gives the calling thread the pacing thread's realtime scheduling, where granted. For the
-    // thread that delivers a paced transfer's answers: an answer that waits for an ordinary
-    // thread on a busy machine stretches every packet.
-    static bool giveCallingThreadRealtime();
+    // Gives the calling thread the pacing thread's realtime scheduling where granted, and else
+    // prepares it as preparePausingThread() does; returns whether it is realtime. For the thread
+    // that delivers a paced transfer's answers: an answer that waits for an ordinary thread on a
+    // busy machine stretches every packet.
+    static bool raiseCallingThread();
 
 private:
     void run() override;

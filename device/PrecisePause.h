@@ -1,6 +1,28 @@
 #pragma once
 
-// Pauses the calling thread for at least the given time and not much longer: it sleeps for most
-// of the time and spins on the high-resolution clock for the rest, because a plain millisecond
-// sleep overshoots by about a tenth here and would stretch every paced transfer.
+// Pauses the calling thread for at least the given time and not much longer. It sleeps to an
+// absolute deadline on the monotonic clock, so the pause is never short, however often the sleep
+// is interrupted; how late it wakes depends on the thread's timer slack and scheduling, which
+// preparePausingThread() sets.
 void precisePause(double milliseconds);
+
+// Makes the calling thread's pauses end on time without realtime rights: the smallest timer
+// slack, and a short time slice from the fair scheduler, so that a thread waking from a pause
+// runs at once beside CPU-bound processes instead of waiting for one of theirs to end. Keeps the
+// thread's policy and niceness. Returns whether the kernel took the short slice (Linux 6.12 and
+// later do, for every user); without it the thread goes on with the default slice.
+bool preparePausingThread();
+
+// For a benchmark that compares another pause with this one: while the object lives, every
+// thread's precisePause() calls `pause` instead and preparePausingThread() leaves threads as they are.
+class ScopedPauseReplacement
+{
+public:
+    explicit ScopedPauseReplacement(void (*pause)(double milliseconds));
+    ~ScopedPauseReplacement();
+    ScopedPauseReplacement(const ScopedPauseReplacement&) = delete;
+    ScopedPauseReplacement& operator=(const ScopedPauseReplacement&) = delete;
+
+private:
+    void (*previous)(double);
+};

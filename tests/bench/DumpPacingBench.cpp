@@ -1,14 +1,11 @@
 // Sends the mapping dump repeatedly to the simulated controller and prints how long one dump takes
 // against its nominal 74 ms (37 pauses of 2 ms) and the shortest and longest gap between data
-// messages, four times: with realtime scheduling asked for and with it refused, each on a quiet
-// machine and with two CPU-bound processes beside it.
+// messages, in each of the settings in PacingRuns.h.
 #include "device/MappingDump.h"
 #include "device/Orbek.h"
 #include "device/Settings.h"
 #include "model/FactoryTables.h"
-#include "tests/bench/BusyProcesses.h"
 #include "tests/bench/PacingRuns.h"
-#include "tests/support/RealtimeRefusal.h"
 #include "tools/simcontroller/SimulatedController.h"
 
 #include <juce_events/juce_events.h>
@@ -16,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 namespace
 {
@@ -25,12 +21,7 @@ constexpr double nominalMs = 74.0;
 
 bool runDumps(const PacingRun& run, int count, SimulatedController& controller, MidiOut& out)
 {
-    std::optional<ScopedRealtimeRefusal> refusal;
-    if (run.realtimeRefused)
-        refusal.emplace();
-    std::optional<BusyProcesses> busy;
-    if (run.busy)
-        busy.emplace(2, busyLimitSeconds);
+    PacingConditions conditions(run, busyLimitSeconds);
 
     const auto dumpsBefore = controller.getDumps().size();
     std::vector<double> walls;
@@ -41,7 +32,7 @@ bool runDumps(const PacingRun& run, int count, SimulatedController& controller, 
         realtime = MappingDump::send(out, 143, 1) && realtime;
         walls.push_back(juce::Time::getMillisecondCounterHiRes() - start);
     }
-    busy.reset();
+    conditions.endBusy();
 
     if (!controller.waitForDumps(dumpsBefore + static_cast<size_t>(count), 5000))
     {
@@ -60,7 +51,8 @@ bool runDumps(const PacingRun& run, int count, SimulatedController& controller, 
     }
 
     std::sort(walls.begin(), walls.end());
-    std::printf("%s: realtime scheduling %s\n", run.name, realtime ? "granted" : "refused");
+    std::printf("%s: realtime scheduling %s\n  ", run.name, realtime ? "granted" : "refused");
+    printMachineLoad();
     std::printf("  wall time per dump: min %.2f ms, median %.2f ms, max %.2f ms (median %.3f x, max %.3f x "
                 "nominal)\n",
                 walls.front(), walls[walls.size() / 2], walls.back(), walls[walls.size() / 2] / nominalMs,

@@ -1,6 +1,5 @@
 // Uploads a 63,487-byte image with the write pacing on (as on Linux) to a simulated controller that
-// answers each packet 1 ms after its last message, four times: with realtime scheduling asked for
-// and with it refused, each on a quiet machine and with two CPU-bound processes beside it. For each
+// answers each packet 1 ms after its last message, in each of the settings in PacingRuns.h. For each
 // it prints the wall time against the device's own pace, the shortest time between message pairs
 // the device saw, the longest stall of the message loop during the upload beside how late a bare
 // thread sleeping 1 ms woke meanwhile, whether realtime was granted, the CPU time used and where
@@ -8,11 +7,9 @@
 // message loop left idle for as long. With --window the upload shows in the wizard's own window on
 // screen (a display with a window manager is needed), and the loop's stalls include its painting.
 #include "device/PrecisePause.h"
-#include "tests/bench/BusyProcesses.h"
 #include "tests/bench/DeviceThreads.h"
 #include "tests/bench/PacingRuns.h"
 #include "tests/bench/SleepLatenessProbe.h"
-#include "tests/support/RealtimeRefusal.h"
 #include "tools/simcontroller/SimulatedController.h"
 #include "vorla/firmware/MidiInputHandler.h"
 #include "vorla/firmware/UpgradeLock.h"
@@ -29,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 namespace
 {
@@ -171,12 +167,7 @@ bool runUpload(const PacingRun& run, SimulatedController& controller, const juce
     // The device answers on its own clock, as hardware does, whatever runs on the computer.
     giveDeviceThreadsRealtime();
 
-    std::optional<ScopedRealtimeRefusal> refusal;
-    if (run.realtimeRefused)
-        refusal.emplace();
-    std::optional<BusyProcesses> busy;
-    if (run.busy)
-        busy.emplace(2, busyLimitSeconds);
+    PacingConditions conditions(run, busyLimitSeconds);
 
     OffScreenProgress offScreen;
     const auto window = onScreen ? showWizard() : nullptr;
@@ -195,7 +186,7 @@ bool runUpload(const PacingRun& run, SimulatedController& controller, const juce
     probe.stopTimer();
     machine.stop();
     handler.stop();
-    busy.reset();
+    conditions.endBusy();
     const auto overshoot = pauseOvershootMs();
 
     const auto state = controller.getUpgradeState();
@@ -213,7 +204,8 @@ bool runUpload(const PacingRun& run, SimulatedController& controller, const juce
     const auto insidePaceMs = packets * 529 * devicePaceMs;
     const auto betweenMs = writeMs - insideMs;
 
-    std::printf("%s\n", run.name);
+    std::printf("%s\n  ", run.name);
+    printMachineLoad();
     std::printf("  result: %s; flash %s; device faults: %zu; realtime scheduling %s\n",
                 result.wasOk() ? "ok" : result.getErrorMessage().toRawUTF8(),
                 exact ? "byte-exact" : "DIFFERS", state.faults.size(),

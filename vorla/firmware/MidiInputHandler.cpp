@@ -100,7 +100,7 @@ void MidiInputHandler::cancel()
 void MidiInputHandler::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
 {
     if (raiseInputThread.exchange(false))
-        PacingThread::giveCallingThreadRealtime();
+        PacingThread::raiseCallingThread();
     if (message.getRawDataSize() < 2)
         return;
     switch (message.getRawData()[1])
@@ -146,7 +146,7 @@ juce::Result MidiInputHandler::sendProgram()
         });
     pacer.start();
     pacedInRealtime = pacer.isRealtime();
-    raiseInputThread = pacedInRealtime;
+    raiseInputThread = true;
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
