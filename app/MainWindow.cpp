@@ -56,6 +56,14 @@ void MainApp::MainWindow::minimisationStateChanged(bool isNowMinimised)
         nativeFixedSize->minimisationChanged();
 }
 
+void MainApp::MainWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    // The editor hears the controller only while its window is the active one.
+    if (auto* editor = dynamic_cast<ContentComponent*>(getContentComponent()))
+        editor->setWindowActive(isActiveWindow());
+}
+
 void MainApp::MainWindow::resized()
 {
     juce::DocumentWindow::resized();

@@ -16,6 +16,7 @@ public:
     void closeButtonPressed() override;
     void paintOverChildren(juce::Graphics& g) override;
     void minimisationStateChanged(bool isNowMinimised) override;
+    void activeWindowStatusChanged() override;
     void resized() override;
 
 private:

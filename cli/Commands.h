@@ -12,4 +12,5 @@ int exportDump(const CommandLine& line, const Console& console);
 int decode(const CommandLine& line, const Console& console);
 int check(const CommandLine& line, const Console& console);
 int upgrade(const CommandLine& line, const Console& console);
+int monitor(const CommandLine& line, const Console& console);
 } // namespace Commands

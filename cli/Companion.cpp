@@ -21,6 +21,7 @@ const Command commands[] = {
     {"decode", {{}, {}, 2, 2}, Commands::decode},
     {"check", {{"pid"}, {}, 1, 1}, Commands::check},
     {"upgrade", {{"pid", "fw-version"}, {"server"}, 1, 2}, Commands::upgrade},
+    {"monitor", {{"mode", "map", "count"}, {}, 1, 1}, Commands::monitor},
 };
 
 // Whether "--help" comes before the end of the options.
@@ -42,8 +43,9 @@ juce::String helpText()
     return "Usage: tesk COMMAND [OPTIONS] [--] ARGUMENTS\n"
            "       tesk --help | --version\n"
            "\n"
-           "The command-line companion of Dravin Quib Tesk: sends mappings to the controllers and\n"
-           "upgrades their firmware. It never reads or writes the windowed program's settings.\n"
+           "The command-line companion of Dravin Quib Tesk: sends mappings to the controllers,\n"
+           "upgrades their firmware and shows what they send. It never reads or writes the\n"
+           "windowed program's settings.\n"
            "\n"
            "Commands:\n"
            "  ports                     list the MIDI outputs and inputs, one per line: direction,\n"
@@ -71,12 +73,25 @@ juce::String helpText()
            "  upgrade --server [--fw-version V] [--pid ID] PORT\n"
            "                            the same with the firmware from the firmware server's list:\n"
            "                            version V, or the first one listed for the product\n"
+           "  monitor [--mode NAME | --map FILE] [--count N] PORT\n"
+           "                            print what the controller on the input PORT sends, one\n"
+           "                            message per line: the control of the map that sends it\n"
+           "                            and the message with the editor's names (note names,\n"
+           "                            controller names, in the Pro Tools mode the HUI functions),\n"
+           "                            its channel and value. The map is the factory map of mode\n"
+           "                            NAME (for example Cubase or \"Pro Tools\"; Nuendo when not\n"
+           "                            given) or the mapping file FILE (.tesk). Ends on Ctrl-C or\n"
+           "                            after N messages\n"
            "\n"
            "Options:\n"
            "  --pid ID   the product id; for send and export one of the Dravin Quib models, 141\n"
            "             (Dravin 3 Quib) to 145 (Dravin 8 Quib), for check and upgrade any product\n"
            "             of the catalogue; send and upgrade recognise it from the port name when\n"
            "             it is not given\n"
+           "  --mode NAME  for monitor: the mode whose factory map names the messages, by its\n"
+           "             short or full name in any case (Cubase, \"Pro Tools\", \"Logic Pro (MCP)\")\n"
+           "  --map FILE for monitor: the mapping file (.tesk) whose map and mode name them\n"
+           "  --count N  for monitor: end after N messages\n"
            "  --help     show this text and exit\n"
            "  --version  show the version and exit\n"
            "  --         end of the options: every argument after it is a file or port name\n"
@@ -91,7 +106,7 @@ juce::String helpText()
            "  5    an output file that cannot be written\n"
            "  6    another firmware upgrade is running on this computer (the wizard or another\n"
            "       tesk upgrade); nothing was sent\n"
-           "  130  the upgrade was interrupted (Ctrl-C)\n";
+           "  130  the upgrade or the monitor was interrupted (Ctrl-C)\n";
 }
 
 int run(const juce::StringArray& args, const Console& console)

@@ -189,6 +189,14 @@ void VirtualMidiPorts::sendToInput(const juce::String& name, const juce::MidiMes
     state->wake.signal();
 }
 
+int VirtualMidiPorts::countOpenInputs(const juce::String& name)
+{
+    const juce::ScopedLock sl(state->lock);
+    return static_cast<int>(std::count_if(state->openInputs.begin(), state->openInputs.end(),
+                                          [&](const auto& open)
+                                          { return state->portNamed(open.second.portId, name); }));
+}
+
 bool VirtualMidiPorts::waitUntilDelivered(int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);

@@ -29,6 +29,9 @@ public:
     // Queues a message for the program's open inputs of that name.
     void sendToInput(const juce::String& name, const juce::MidiMessage& message);
 
+    // How many of the program's inputs of that name are open now.
+    int countOpenInputs(const juce::String& name);
+
     // Blocks until every queued input message has been handed to the program's callbacks.
     bool waitUntilDelivered(int timeoutMs);
 

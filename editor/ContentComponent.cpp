@@ -6,9 +6,11 @@
 #include "editor/DeviceSelectHelper.h"
 #include "editor/MapEdit.h"
 #include "model/ControlIds.h"
+#include "model/ControlMessages.h"
 #include "model/DeviceRecord.h"
 #include "model/FactoryTables.h"
 #include "model/MessageTypes.h"
+#include "model/MessageWords.h"
 #include "model/ValueLookups.h"
 #include "vorla/core/Product.h"
 
@@ -24,6 +26,10 @@ size_t pedalRecord(int cid)
 {
     return static_cast<size_t>(cid - 2);
 }
+
+// How long after the user's own click the controller only updates the line.
+constexpr juce::int64 userClickQuietMs = 1500;
+const juce::String listeningHint{"Touch a control on the controller to select it here."};
 } // namespace
 
 ContentComponent::ContentComponent()
@@ -112,6 +118,14 @@ ContentComponent::ContentComponent()
             element->addListener(this);
 
     addAndMakeVisible(connection);
+    controllerLine.setComponentID("controllerLine");
+    controllerLine.setTitle("Heard from the controller");
+    controllerLine.setFont(juce::Font(13.0f));
+    controllerLine.setColour(juce::Label::textColourId, juce::Colour(0xff3a3a3a));
+    controllerLine.setJustificationType(juce::Justification::centredLeft);
+    controllerLine.setMinimumHorizontalScale(1.0f);
+    controllerLine.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(controllerLine);
     lookAtOutputs();
 
     setSize(979, 473);
@@ -130,8 +144,55 @@ void ContentComponent::outputChanged(bool pickedByWatch)
     if (pickedByWatch)
         showModelOf(g_lastSelectedDevice);
     connection.show(g_lastSelectedDevice, portWatch.isChosenPresent());
+    listener.follow(g_lastSelectedDevice, portWatch.isChosenPresent());
+    showListeningHint();
     if (auto* orbek = Orbek::getInstance())
         orbek->rememberOutput(g_lastSelectedDevice);
+}
+
+void ContentComponent::setWindowActive(bool active)
+{
+    listener.setWanted(active);
+    showListeningHint();
+}
+
+void ContentComponent::showListeningHint()
+{
+    if (listener.isOpen() && controllerLine.getText().isEmpty())
+        controllerLine.setText(listeningHint, juce::dontSendNotification);
+}
+
+void ContentComponent::heardFromController(const juce::MidiMessage& message)
+{
+    const int mode = Orbek::getInstance()->getCurrentCtMode().getType();
+    const int cid = ControlMessages::controlFor(ControlMessages::fromProcessRecord(mode), message);
+    controllerLine.setText(MessageWords::line(message, mode, cid), juce::dontSendNotification);
+    if (cid == 0 || userIsBusy())
+        return;
+
+    for (auto* child : mixerSection.getChildren())
+        if (auto* element = dynamic_cast<MappableButton*>(child);
+            element != nullptr && element->getCid() == cid)
+        {
+            // As a click selects it, but the keyboard focus stays where the user left it.
+            clearToggleStates();
+            element->setToggleState(true, juce::dontSendNotification);
+            updAttrBoxesWith(*element);
+            return;
+        }
+}
+
+bool ContentComponent::userIsBusy() const
+{
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return true;
+    for (const auto* box : {&serieBox, &typeBox, &chanBox, &valueBox, &susBox})
+        if (box->isPopupActive())
+            return true;
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto sinceClick = juce::Time::getCurrentTime() - mouse.getLastMouseDownTime();
+    return mouse.isDragging() || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() ||
+           sinceClick.inMilliseconds() < userClickQuietMs;
 }
 
 void ContentComponent::addLabelAndBox(juce::Label& label, const juce::String& text, juce::ComboBox& box,

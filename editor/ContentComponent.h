@@ -2,6 +2,7 @@
 
 #include "editor/CommandButton.h"
 #include "editor/ConnectionIndicator.h"
+#include "editor/ControllerListener.h"
 #include "editor/CtModeComboBox.h"
 #include "editor/MapComboBox.h"
 #include "editor/MixerSection.h"
@@ -14,7 +15,9 @@
 // A click on a panel element selects that control; a choice in an attribute box goes through one
 // setter of the selected element into the device record and the current map. Every change of the
 // maps made here can be undone (Ctrl+Z) and redone (Ctrl+Shift+Z, Ctrl+Y). A watch on the MIDI
-// outputs keeps the connection line at the top up to date.
+// outputs keeps the connection line at the top up to date. While the window is active the editor
+// listens to the chosen controller: a line under the panel reads what it sends, and a control
+// touched on the controller is selected as a click on its picture selects it.
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener
@@ -43,6 +46,12 @@ public:
     // Looks at the MIDI outputs now, as the port watch does every second.
     void lookAtOutputs();
     const ConnectionIndicator& getConnectionIndicator() const { return connection; }
+
+    // The main window tells whether it is the active window: only then is the controller heard.
+    void setWindowActive(bool active);
+    const ControllerListener& getControllerListener() const { return listener; }
+    // What the controller sent, as the line under the panel shows it.
+    void heardFromController(const juce::MidiMessage& message);
 
     juce::Rectangle<int> vorlaLogoArea() const;
     juce::Rectangle<int> prodLogoArea() const;
@@ -82,6 +91,8 @@ private:
     void showModelOfProductId();
     void outputChanged(bool pickedByWatch);
     bool undoOrRedo(const juce::KeyPress& key);
+    bool userIsBusy() const;
+    void showListeningHint();
 
     void updLayoutOfComboBoxes();
     void updLayoutOfCommandBtns();
@@ -107,6 +118,8 @@ private:
     MixerSection mixerSection;
     bool logoHover = false;
     ConnectionIndicator connection;
+    juce::Label controllerLine;
+    ControllerListener listener{[this](const juce::MidiMessage& m) { heardFromController(m); }};
     OutputWatch portWatch{[this](bool picked) { outputChanged(picked); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)

@@ -11,6 +11,12 @@ constexpr int commandWidth = 94;
 constexpr int commandHeight = 23;
 constexpr int commandGap = 12;
 constexpr int attrBoxGap = 30;
+
+// The rounded frame behind the device panel.
+juce::Rectangle<int> panelFrame(int editorWidth)
+{
+    return {26, 50, editorWidth - 52, 286};
+}
 } // namespace
 
 void ContentComponent::resized()
@@ -22,6 +28,11 @@ void ContentComponent::resized()
     // In the free strip between the product logo and the model box, ending just before the box.
     const int left = prodLogoArea().getRight() + 4;
     connection.setBounds(left, serieBox.getY(), serieBox.getX() - 8 - left, serieBox.getHeight());
+
+    // In the free strip between the frame behind the panel and the captions of the attribute boxes;
+    // two lines of text.
+    const auto frame = panelFrame(getWidth());
+    controllerLine.setBounds(frame.getX() + 8, frame.getBottom() + 2, frame.getWidth() - 16, 38);
 }
 
 void ContentComponent::updLayoutOfComboBoxes()
@@ -66,7 +77,7 @@ void ContentComponent::paint(juce::Graphics& g)
 {
     g.fillAll(backgroundColour);
 
-    const juce::Rectangle<float> frame(26.0f, 50.0f, static_cast<float>(getWidth() - 52), 286.0f);
+    const auto frame = panelFrame(getWidth()).toFloat();
     g.setColour(frameFill);
     g.fillRoundedRectangle(frame, 15.0f);
     g.setColour(frameOutline);

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "device/Orbek.h"
+#include "model/ControlMessages.h"
 
 namespace
 {
@@ -30,17 +31,15 @@ MixerSection::MixerSection()
     keyboardPicture.setArtwork(Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize,
                                                    BinaryData::kbd3_2x_png, BinaryData::kbd3_2x_pngSize));
     addAndMakeVisible(keyboardPicture);
-    addElement(keyboardButton, "Keyboard");
+    addElement(keyboardButton, ControlMessages::controlName(1));
 
     const std::array<const char*, 4> pedalTexts{"Sus", "Expr", "Pitch", "Mod"};
-    const std::array<const char*, 4> pedalNames{"Sustain pedal input", "Expression pedal input",
-                                                "Pitch wheel", "Modulation wheel"};
     for (size_t i = 0; i < pedalCaptions.size(); ++i)
         addCaption(pedalCaptions[i], pedalTexts[i]);
     for (size_t i = 0; i < pedalButtons.size(); ++i)
     {
         pedalButtons[i] = std::make_unique<MappableButton>("new button");
-        addElement(*pedalButtons[i], pedalNames[i]);
+        addElement(*pedalButtons[i], ControlMessages::controlName(2 + static_cast<int>(i)));
     }
 
     knobUpperPicture.setArtwork(Artwork::fromMemory(BinaryData::knoNor_png, BinaryData::knoNor_pngSize,
@@ -51,8 +50,8 @@ MixerSection::MixerSection()
                                                     BinaryData::monNor_2x_png,
                                                     BinaryData::monNor_2x_pngSize));
     addAndMakeVisible(knobLowerPicture);
-    addElement(knobLowerButton, "Knob, lower half");
-    addElement(knobUpperButton, "Knob, upper half");
+    addElement(knobLowerButton, ControlMessages::controlName(7));
+    addElement(knobUpperButton, ControlMessages::controlName(6));
 
     const std::array<const char*, 4> fixedTexts{"Tran-", "Tran+", "Octa-", "Octa+"};
     const std::array<const char*, 4> fixedNames{"Transpose down", "Transpose up", "Octave down", "Octave up"};

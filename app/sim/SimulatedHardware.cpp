@@ -17,7 +17,8 @@ void noteSignal(int signalNumber)
 } // namespace
 
 SimulatedHardware::SimulatedHardware(bool attachController, bool unpluggedAtStart,
-                                     const SimulatedController::UpgradeBehaviour& upgradeBehaviour)
+                                     const SimulatedController::UpgradeBehaviour& upgradeBehaviour,
+                                     const juce::String& playPipePath)
 {
     std::signal(SIGUSR1, noteSignal);
     std::signal(SIGUSR2, noteSignal);
@@ -29,11 +30,14 @@ SimulatedHardware::SimulatedHardware(bool attachController, bool unpluggedAtStar
     controller->setUpgradeBehaviour(upgradeBehaviour);
     if (unpluggedAtStart)
         controller->unplug();
+    if (playPipePath.isNotEmpty())
+        playPipe = std::make_unique<PlayPipe>(juce::File(playPipePath), *controller);
 }
 
 SimulatedHardware::~SimulatedHardware()
 {
     stopTimer();
+    playPipe = nullptr;
     std::signal(SIGUSR1, SIG_DFL);
     std::signal(SIGUSR2, SIG_DFL);
 }

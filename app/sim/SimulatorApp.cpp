@@ -43,9 +43,9 @@ void SimulatorApp::initialise(const juce::String& commandLine)
     if (const auto server = environment("TESK_FIRMWARE_SERVER"); server.isNotEmpty())
         vorla::FirmwareServer::setBaseAddressForTesting(juce::URL(server));
 
-    hardware = std::make_unique<SimulatedHardware>(environment("TESK_SIM_NO_DEVICE") != "1",
-                                                   environment("TESK_SIM_UNPLUGGED") == "1",
-                                                   upgradeBehaviour(environment("TESK_SIM_UPGRADE_FAULT")));
+    hardware = std::make_unique<SimulatedHardware>(
+        environment("TESK_SIM_NO_DEVICE") != "1", environment("TESK_SIM_UNPLUGGED") == "1",
+        upgradeBehaviour(environment("TESK_SIM_UPGRADE_FAULT")), environment("TESK_SIM_PLAY"));
     OutputWatch::setLooksByTimer(environment("TESK_SIM_NO_PORT_WATCH") != "1");
 
     if (const auto path = environment("TESK_WINDOW_LOG"); path.isNotEmpty())
@@ -54,6 +54,12 @@ void SimulatorApp::initialise(const juce::String& commandLine)
         report = std::make_unique<DumpReportWriter>(hardware->getController(), juce::File(path));
 
     MainApp::initialise(commandLine);
+
+    if (const auto path = environment("TESK_EDITOR_LOG"); path.isNotEmpty())
+        editorLog = std::make_unique<EditorLog>(
+            juce::File(path),
+            [this]() -> juce::Component*
+            { return getMainWindow() != nullptr ? getMainWindow()->getContentComponent() : nullptr; });
 
     if (const auto path = environment("TESK_FIRST_PAINT"); path.isNotEmpty())
         if (auto* window = getMainWindow())
@@ -67,6 +73,7 @@ void SimulatorApp::initialise(const juce::String& commandLine)
 void SimulatorApp::shutdown()
 {
     firstPaint = nullptr;
+    editorLog = nullptr;
     MainApp::shutdown();
 
     if (report != nullptr)

@@ -2,6 +2,7 @@
 
 #include "app/MainApp.h"
 #include "app/sim/DumpReportWriter.h"
+#include "app/sim/EditorLog.h"
 #include "app/sim/FirstPaintProbe.h"
 #include "app/sim/SimulatedHardware.h"
 #include "app/sim/WindowLog.h"
@@ -23,6 +24,10 @@
 //                       up to date after each dump and written once more at quit
 //   TESK_WINDOW_LOG     a file that gets a line for every window on screen and painted (WindowLog)
 //   TESK_FIRST_PAINT    a file that gets the time of the main window's first paint (FirstPaintProbe)
+//   TESK_SIM_PLAY       a named pipe through which the controller's controls are played
+//                       (PlayPipe), e.g. `echo "mod 100" > PIPE`
+//   TESK_EDITOR_LOG     a file that gets a line whenever the editor's line of what the controller
+//                       sends, its selection or its listening changes (EditorLog)
 // A refused second launch reads none of them and sets nothing up.
 class SimulatorApp final : public MainApp
 {
@@ -41,4 +46,5 @@ private:
     std::unique_ptr<DumpReportWriter> report;
     std::unique_ptr<WindowLog> windowLog;
     std::unique_ptr<FirstPaintProbe> firstPaint;
+    std::unique_ptr<EditorLog> editorLog;
 };

@@ -6,10 +6,12 @@
 // TESK_SIM_REPORT, when set, names the file that receives what it received (JSON) at exit.
 // TESK_UPGRADE_LOCK puts the machine's upgrade lock at that path, so that tests running side by side
 // each share one of their own; TESK_FIRMWARE_SERVER, when set, is the firmware server's base address
-// (a loopback server of the tests).
+// (a loopback server of the tests). TESK_SIM_PLAY names a pipe through which the controller's
+// controls are played (tools/simcontroller/PlayCommand.h).
 
 #include "cli/Companion.h"
 #include "tools/simcontroller/DumpReport.h"
+#include "tools/simcontroller/PlayPipe.h"
 #include "vorla/core/FirmwareServer.h"
 #include "vorla/firmware/UpgradeLock.h"
 
@@ -37,6 +39,9 @@ int main(int argc, char* argv[])
     if (const auto restart = environment("TESK_SIM_RESTART_DELAY_MS"); restart.isNotEmpty())
         behaviour.restartDelayMs = restart.getDoubleValue();
     controller.setUpgradeBehaviour(behaviour);
+    std::unique_ptr<PlayPipe> playPipe;
+    if (const auto pipe = environment("TESK_SIM_PLAY"); pipe.isNotEmpty())
+        playPipe = std::make_unique<PlayPipe>(juce::File(pipe), controller);
     if (const auto lock = environment("TESK_UPGRADE_LOCK"); lock.isNotEmpty())
         vorla::UpgradeLock::setLockFileForTesting(juce::File(lock));
 

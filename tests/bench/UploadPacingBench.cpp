@@ -10,6 +10,7 @@
 #include "tests/bench/DeviceThreads.h"
 #include "tests/bench/PacingRuns.h"
 #include "tests/bench/SleepLatenessProbe.h"
+#include "tests/bench/StallProbe.h"
 #include "tools/simcontroller/SimulatedController.h"
 #include "vorla/firmware/MidiInputHandler.h"
 #include "vorla/firmware/UpgradeLock.h"
@@ -96,30 +97,6 @@ std::unique_ptr<vorla::WizardWindow> showWizard()
         peer->performAnyPendingRepaintsNow();
     return window;
 }
-
-// Measures the longest time the message loop went without running a 1 ms timer, when it ended, and
-// how often it went longer than the bare thread's limit.
-struct StallProbe : juce::Timer
-{
-    StallProbe() { startTimer(1); }
-    ~StallProbe() override { stopTimer(); }
-    void timerCallback() override
-    {
-        const auto t = now();
-        if (last > 0 && t - last > SleepLatenessProbe::lateLimitMs)
-            ++stallsOverLimit;
-        if (last > 0 && t - last > longestMs)
-        {
-            longestMs = t - last;
-            longestEndedMs = t;
-        }
-        last = t;
-    }
-    double last = 0;
-    double longestMs = 0;
-    double longestEndedMs = 0;
-    int stallsOverLimit = 0;
-};
 
 void printMachineStall(const SleepLatenessProbe& machine)
 {

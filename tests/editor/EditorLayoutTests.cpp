@@ -41,6 +41,7 @@ TEST_F(EditorLayout, childrenSitAtTheirPlacesInTheEditor)
         {"valueLabel", {400, 378, 200, 22}, {400, 505, 200, 22}},
         {"susLabel", {630, 378, 110, 22}, {630, 505, 110, 22}},
         {"mixerSection", {0, 45, 979, 473}, {0, 45, 1200, 600}},
+        {"controllerLine", {34, 338, 911, 38}, {34, 338, 1132, 38}},
         {"modeBox", {}, {}},
         {"modeLabel", {}, {}},
     };
@@ -53,6 +54,18 @@ TEST_F(EditorLayout, childrenSitAtTheirPlacesInTheEditor)
     ed().setSize(1200, 600);
     for (const auto& c : cases)
         EXPECT_EQ(ed().findChildWithID(c.componentId)->getBounds(), c.at1200x600) << c.componentId;
+}
+
+TEST_F(EditorLayout, theLineOfWhatTheControllerSendsTakesOnlyFreeSpace)
+{
+    makeEditor();
+    const auto line = ed().findChildWithID("controllerLine")->getBounds();
+    for (auto* child : ed().getChildren())
+        if (child->getComponentID() != "controllerLine" && child->getComponentID() != "mixerSection")
+            EXPECT_FALSE(child->getBounds().intersects(line)) << child->getComponentID() << " " << child->getTitle();
+    for (auto* child : panel().getChildren())
+        EXPECT_FALSE(child->getBounds().translated(0, panel().getY()).intersects(line)) << child->getTitle();
+    EXPECT_GE(line.getY(), 50 + 286) << "the line reaches into the frame behind the panel";
 }
 
 TEST_F(EditorLayout, commandButtonsSitInOneRowAtTheBottom)

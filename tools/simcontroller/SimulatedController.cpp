@@ -153,8 +153,66 @@ void SimulatedController::handleOrdinary(const juce::MidiMessage& message, doubl
 {
     if (isUpgradeRequest(message))
         return;
-    if (decoder.feed(message, timeMs))
-        changed();
+    if (!decoder.feed(message, timeMs))
+        return;
+    changed();
+    const auto& dump = decoder.completed().back();
+    if (!dump.isClean())
+        return;
+    record0 = dump.piano;
+    record1 = dump.suExPiMo;
+    record2 = dump.ud;
+    recordMode = dump.modeIndex - 1;
+}
+
+ControlSendsList SimulatedController::getControlSends() const
+{
+    const juce::ScopedLock sl(lock);
+    return ControlMessages::fromRecord(record0, record1, record2, recordMode);
+}
+
+std::optional<juce::MidiMessage> SimulatedController::play(int cid, int position)
+{
+    std::optional<juce::MidiMessage> message;
+    {
+        const juce::ScopedLock sl(lock);
+        if (mode != Mode::ordinary || !juce::isPositiveAndBelow(cid - 1, 7))
+            return {};
+        const auto sends =
+            ControlMessages::fromRecord(record0, record1, record2, recordMode)[static_cast<size_t>(cid - 1)];
+        const auto data = static_cast<juce::uint8>(juce::jlimit(0, 127, position));
+        const auto number = juce::jlimit(0, 127, sends.number);
+        switch (sends.code)
+        {
+        case 9:
+            if (cid == 1)
+            {
+                const auto shift = 12 * (record0[1] - 8) + (record0[2] - 8);
+                message = juce::MidiMessage::noteOn(sends.channel, juce::jlimit(0, 127, position + shift),
+                                                    static_cast<juce::uint8>(100));
+            }
+            else
+                message = juce::MidiMessage::noteOn(sends.channel, number, data);
+            break;
+        case 11:
+            if (cid == 2)
+                message = juce::MidiMessage::controllerEvent(sends.channel, number,
+                                                             position >= 64 ? record1[0][3] : record1[0][4]);
+            else
+                message = juce::MidiMessage::controllerEvent(sends.channel, number, data);
+            break;
+        case 12:
+            message = juce::MidiMessage::programChange(sends.channel, number);
+            break;
+        case 14:
+            message = juce::MidiMessage::pitchWheel(sends.channel, data << 7);
+            break;
+        default:
+            return {};
+        }
+    }
+    ports.sendToInput(portName, *message);
+    return message;
 }
 
 bool SimulatedController::isUpgradeRequest(const juce::MidiMessage& message)

@@ -2,6 +2,7 @@
 
 #include "device/DumpDecoder.h"
 #include "device/VirtualMidiPorts.h"
+#include "model/ControlMessages.h"
 #include "tools/simcontroller/DelayedActions.h"
 #include "tools/simcontroller/UpgradeDecoder.h"
 
@@ -12,7 +13,8 @@
 // request it restarts into upgrade mode: the ordinary ports go, and after a short delay a pair
 // named "Vorla firmware upgrade" appears, on which it takes the upload and acknowledges each good
 // packet; the reset command brings it back to ordinary mode. Incoming messages are dispatched by
-// mode.
+// mode. Its controls can be played: they send what its device record says, the factory record at
+// start and then the record of the last clean dump it received.
 class SimulatedController
 {
 public:
@@ -81,6 +83,16 @@ public:
     void unplug();
     void plugIn();
 
+    // Plays control `cid` (1 to 7) in ordinary mode and returns what it sent on its input port, or
+    // nothing (another id, or not in ordinary mode). `position` 0 to 127 is how far the control is
+    // moved: the velocity of a note, the value of a controller, the pitch wheel's position (64 the
+    // middle); a sustain pedal counts as trodden from 64 on. For the keyboard it is the key's note
+    // at octave and transposition "0", played with velocity 100.
+    std::optional<juce::MidiMessage> play(int cid, int position);
+
+    // The record the controls play by, and its mode id.
+    ControlSendsList getControlSends() const;
+
     // Grows with every change a report would show.
     int getChangeCount() const;
 
@@ -106,5 +118,9 @@ private:
     UpgradeState counts;
     bool silent = false;
     int changeCount = 0;
+    PianoRecord record0 = piano0;
+    PedalRecords record1 = suExPiMo0;
+    KnobPair record2 = cb0;
+    int recordMode = 0;
     DelayedActions actions; // last: its thread stops before the rest goes
 };

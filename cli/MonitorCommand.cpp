@@ -1,0 +1,144 @@
+#include "cli/Arguments.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/Interruption.h"
+#include "device/DocumentChecks.h"
+#include "device/MapRecord.h"
+#include "device/MappingFile.h"
+#include "device/MidiPorts.h"
+#include "model/ControlMessages.h"
+#include "model/FactoryTables.h"
+#include "model/MessageWords.h"
+
+#include <deque>
+#include <utility>
+
+namespace Commands
+{
+namespace
+{
+constexpr int sliceMs = 50;
+constexpr int presenceCheckMs = 1000;
+
+// A mode by its slug ("Pro Tools") or its name ("Pro Tools (HUI)"), in any case; -1 for none.
+int modeNamed(const juce::String& text)
+{
+    for (int id = 0; id < CtMode::numModes; ++id)
+        if (text.equalsIgnoreCase(CtMode::slugForType(id)) || text.equalsIgnoreCase(CtMode::nameForType(id)))
+            return id;
+    return -1;
+}
+
+// Puts the map asked for into the device record; its mode id, or an exit code below 0.
+int chooseMap(const CommandLine& line, const Console& console, int& mode)
+{
+    restoreFactoryRecord();
+    if (line.has("map") && line.has("mode"))
+        return console.fail(ExitCode::usage, "monitor: --map and --mode do not go together; see tesk --help");
+
+    if (line.has("map"))
+    {
+        const auto path = line.value("map");
+        const auto file = Arguments::file(path);
+        if (!file.existsAsFile())
+            return console.fail(ExitCode::badInput, path + ": no such file");
+        const auto tree = MappingFile::read(file);
+        if (!tree.isValid())
+            return console.fail(ExitCode::badInput, path + ": Could not load mapping data");
+        const CtMap map(tree);
+        MapRecord::write(map, MapRecord::Scope::complete);
+        mode = map.getCtMode();
+        return ExitCode::ok;
+    }
+
+    mode = line.has("mode") ? modeNamed(line.value("mode")) : static_cast<int>(CtMode::nuendo);
+    if (mode < 0)
+        return console.fail(ExitCode::usage,
+                            "--mode " + line.value("mode") + ": no such mode; see tesk --help");
+    return ExitCode::ok;
+}
+
+// Keeps what the input thread receives for the main thread, in order.
+class Received final : public juce::MidiInputCallback
+{
+public:
+    void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
+    {
+        if (message.isActiveSense() || message.isMidiClock())
+            return;
+        {
+            const juce::ScopedLock sl(lock);
+            queue.push_back(message);
+        }
+        arrived.signal();
+    }
+
+    std::deque<juce::MidiMessage> take(int waitMs)
+    {
+        arrived.wait(waitMs);
+        const juce::ScopedLock sl(lock);
+        return std::exchange(queue, {});
+    }
+
+private:
+    juce::CriticalSection lock;
+    std::deque<juce::MidiMessage> queue;
+    juce::WaitableEvent arrived;
+};
+} // namespace
+
+int monitor(const CommandLine& line, const Console& console)
+{
+    const auto& port = line.positionals()[0];
+
+    int count = 0;
+    if (line.has("count"))
+    {
+        if (!DocumentChecks::isIntegerInRange(line.value("count"), 1, 1000000000))
+            return console.fail(ExitCode::usage,
+                                "--count " + line.value("count") + ": not a number from 1 on");
+        count = line.value("count").getIntValue();
+    }
+
+    int mode = 0;
+    if (const auto code = chooseMap(line, console, mode))
+        return code;
+    Defa::primeNameTables();
+    const auto controls = ControlMessages::fromProcessRecord(mode);
+
+    auto& system = MidiPorts::system();
+    const auto index = system.inputNames().indexOf(port, false);
+    if (index < 0)
+        return console.fail(ExitCode::badPort, port + ": device does not exist");
+
+    const ScopedInterruption interruption;
+    Received received;
+    const auto input = system.openInput(index, received);
+    if (input == nullptr)
+        return console.fail(ExitCode::badPort, port + ": could not open device");
+    input->start();
+
+    int printed = 0;
+    auto nextPresenceCheck = juce::Time::getMillisecondCounter() + presenceCheckMs;
+    while (!ScopedInterruption::raised())
+    {
+        for (const auto& message : received.take(sliceMs))
+        {
+            const auto cid = ControlMessages::controlFor(controls, message);
+            const auto control =
+                cid != 0 ? ControlMessages::controlName(cid) : juce::String("no control of the map");
+            console.print(control + ": " + MessageWords::describe(message, mode, cid));
+            if (++printed == count)
+                return ExitCode::ok;
+        }
+        if (juce::Time::getMillisecondCounter() >= nextPresenceCheck)
+        {
+            if (!system.inputNames().contains(port))
+                return console.fail(ExitCode::badPort, port + ": device went away");
+            nextPresenceCheck = juce::Time::getMillisecondCounter() + presenceCheckMs;
+        }
+    }
+    input->stop();
+    return ExitCode::interrupted;
+}
+} // namespace Commands

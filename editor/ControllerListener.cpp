@@ -1,0 +1,81 @@
+#include "editor/ControllerListener.h"
+
+ControllerListener::ControllerListener(std::function<void(const juce::MidiMessage&)> onHeard)
+    : heard(std::move(onHeard))
+{
+}
+
+ControllerListener::~ControllerListener()
+{
+    stopTimer();
+    input = nullptr;
+}
+
+void ControllerListener::setWanted(bool isWanted)
+{
+    if (wanted == isWanted)
+        return;
+    wanted = isWanted;
+    update();
+}
+
+void ControllerListener::follow(const juce::String& name, bool isPresent)
+{
+    if (name == outputName && isPresent == present)
+        return;
+    outputName = name;
+    present = isPresent;
+    close();
+    update();
+}
+
+void ControllerListener::update()
+{
+    if (!wanted || !present || outputName.isEmpty())
+    {
+        close();
+        return;
+    }
+    if (input != nullptr)
+        return;
+
+    auto& ports = MidiPorts::system();
+    const auto index = ports.inputNames().indexOf(outputName);
+    if (index < 0)
+        return;
+    input = ports.openInput(index, *this);
+    if (input == nullptr)
+        return;
+    input->start();
+    startTimer(handOverMs);
+}
+
+void ControllerListener::close()
+{
+    if (input == nullptr)
+        return;
+    input->stop();
+    input = nullptr;
+    stopTimer();
+    // What came in before the input closed is still shown.
+    timerCallback();
+}
+
+void ControllerListener::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
+{
+    if (message.isActiveSense() || message.isMidiClock())
+        return;
+    const juce::SpinLock::ScopedLockType sl(latestLock);
+    latest = message;
+}
+
+void ControllerListener::timerCallback()
+{
+    std::optional<juce::MidiMessage> message;
+    {
+        const juce::SpinLock::ScopedLockType sl(latestLock);
+        message.swap(latest);
+    }
+    if (message)
+        heard(*message);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "device/MidiPorts.h"
+
+#include <functional>
+#include <optional>
+
+// Listens to the chosen controller: the MIDI input of the same name as the chosen output. The
+// input is open only while listening is wanted (the editor's window is active) and the output is
+// there, and closed otherwise, so that another program (the user's DAW) can have the port. Input
+// arrives on a MIDI thread; the message thread is handed the last message received, at most
+// about 30 times a second, however fast the controller sends.
+class ControllerListener final : private juce::MidiInputCallback, private juce::Timer
+{
+public:
+    // `heard` runs on the message thread.
+    explicit ControllerListener(std::function<void(const juce::MidiMessage&)> heard);
+    ~ControllerListener() override;
+
+    void setWanted(bool wanted);
+    // The chosen output (empty when none) and whether it is there now. A change opens the input
+    // anew: a port that went and came back is another port.
+    void follow(const juce::String& outputName, bool present);
+
+    bool isOpen() const { return input != nullptr; }
+
+    static constexpr int handOverMs = 33;
+
+private:
+    void update();
+    void close();
+    void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override;
+    void timerCallback() override;
+
+    std::function<void(const juce::MidiMessage&)> heard;
+    bool wanted = false;
+    juce::String outputName;
+    bool present = false;
+    std::unique_ptr<MidiIn> input;
+
+    juce::SpinLock latestLock;
+    std::optional<juce::MidiMessage> latest;
+
+    JUCE_DECLARE_NON_COPYABLE(ControllerListener)
+};
