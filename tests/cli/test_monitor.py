@@ -42,6 +42,7 @@ class Monitor:
         self.proc = subprocess.Popen([program, "monitor", *argv, "Dravin 5 Quib"], cwd=home,
                                      env=dict(os.environ, HOME=home, TESK_SIM_PLAY=self.pipe),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.pending = b""
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.proc.stdout, selectors.EVENT_READ)
         deadline = time.monotonic() + PATIENCE_S
@@ -57,10 +58,19 @@ class Monitor:
             os.close(fd)
 
     def line(self, seconds):
-        """The next line printed within `seconds`, or None."""
-        if not self.selector.select(timeout=seconds):
-            return None
-        return self.proc.stdout.readline()
+        """The next line printed within `seconds`, or None. Read from the pipe itself: a buffered
+        reader would keep the lines after the first of a chunk where the selector cannot see them."""
+        deadline = time.monotonic() + seconds
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not self.selector.select(timeout=left):
+                return None
+            chunk = os.read(self.proc.stdout.fileno(), 4096)
+            if not chunk:
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        return line.decode() + "\n"
 
     def listening(self):
         """Plays the expression pedal until a line shows that the monitor hears; returns that line.
@@ -89,6 +99,7 @@ class Monitor:
             self.proc.send_signal(signal.SIGINT)
         try:
             out, err = self.proc.communicate(timeout=PATIENCE_S)
+            out = self.pending.decode() + out
         finally:
             if self.proc.poll() is None:
                 self.proc.kill()

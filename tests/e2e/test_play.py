@@ -13,11 +13,12 @@ import os
 import stat
 
 import harness
-from editor_layout import KEYBOARD, MOD_WHEEL, OCTAVE_BOX
+from editor_layout import KEYBOARD, MAKER_LOGO, MOD_WHEEL, OCTAVE_BOX
 from harness import check
 from screen_area import pixels
 from test_send import send_and_expect_done
 
+ABOUT_TITLE = "About Dravin Quib Tesk"
 VALUE_BOX = OCTAVE_BOX  # the value box offers the controller numbers for the mod wheel
 LINE = (34, 338, 911, 38)  # under the frame behind the panel, above the captions of the boxes
 NOT_SENT = ("CC 1 Modulation(GM), channel 1, value 100. No control of the shown map sends this: the controller "
@@ -88,13 +89,16 @@ def body(s):
     s.screenshot("mod-wheel-played-and-selected")
 
     # Another active window closes the input; the editor's own window back opens it again.
-    s.key("F1")
-    about = s.wait_for_window("About Dravin Quib Tesk")
+    about = s.click_to_open(window, MAKER_LOGO, ABOUT_TITLE)
     wait_for_editor(s, "the input to close while the about box is active", lambda e: not e.get("listening"))
     s.screenshot("about-box-active-input-closed")
-    s.activate(about)
-    s.key("Escape")
-    s.wait_until_gone("About Dravin Quib Tesk")
+
+    def escape_in_about_box():
+        s.activate(about)
+        s.key("Escape")
+
+    s.repeat_until(f'the window "{ABOUT_TITLE}" to close', escape_in_about_box,
+                   lambda: not s.find_windows(ABOUT_TITLE))
     s.activate(window)
     wait_for_editor(s, "the input to open again", lambda e: e.get("listening"))
 

@@ -61,8 +61,13 @@ TEST_F(EditorLayout, theLineOfWhatTheControllerSendsTakesOnlyFreeSpace)
     makeEditor();
     const auto line = ed().findChildWithID("controllerLine")->getBounds();
     for (auto* child : ed().getChildren())
+    {
         if (child->getComponentID() != "controllerLine" && child->getComponentID() != "mixerSection")
-            EXPECT_FALSE(child->getBounds().intersects(line)) << child->getComponentID() << " " << child->getTitle();
+        {
+            EXPECT_FALSE(child->getBounds().intersects(line))
+                << child->getComponentID() << " " << child->getTitle();
+        }
+    }
     for (auto* child : panel().getChildren())
         EXPECT_FALSE(child->getBounds().translated(0, panel().getY()).intersects(line)) << child->getTitle();
     EXPECT_GE(line.getY(), 50 + 286) << "the line reaches into the frame behind the panel";
