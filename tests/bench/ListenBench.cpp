@@ -16,6 +16,7 @@
 #include "tools/simcontroller/SimulatedController.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -99,6 +100,10 @@ bool runStream(const char* beside, ContentComponent& editor, SimulatedController
 int main(int argc, char** argv)
 {
     const bool onScreen = argc > 1 && std::strcmp(argv[1], "--window") == 0;
+    // Off screen no display is used. Without DISPLAY, JUCE would still try ":0", where another
+    // program's X server may come and go.
+    if (!onScreen)
+        setenv("DISPLAY", ":65000", 1);
     const juce::ScopedJuceInitialiser_GUI juce;
     if (onScreen && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
