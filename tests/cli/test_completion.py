@@ -57,7 +57,7 @@ def main():
             return sorted(w for w in done.stdout.split("\n") if w)
 
         cases = [
-            ("tesk ", ["check", "decode", "export", "ports", "send", "upgrade"]),
+            ("tesk ", ["check", "decode", "export", "monitor", "ports", "send", "upgrade"]),
             ("tesk up", ["upgrade"]),
             ("tesk --v", ["--version"]),
             ("tesk send --", ["--", "--help", "--pid"]),
@@ -78,6 +78,13 @@ def main():
             ("tesk upgrade fw_1.2.bin D", ["Dravin\\ 5\\ Quib"]),
             ("tesk upgrade --server --fw-version 1.2 D", ["Dravin\\ 5\\ Quib"]),
             ("tesk send live.tesk port ", []),
+            ("tesk monitor --", ["--", "--count", "--help", "--map", "--mode"]),
+            ("tesk monitor ", ["Dravin\\ 5\\ Quib"]),
+            ("tesk monitor --count 3 --map live.tesk D", ["Dravin\\ 5\\ Quib"]),
+            ("tesk monitor --map ", ["live.tesk", "maps", "studio-b.tesk"]),
+            ("tesk monitor --mode P", ["Pro\\ Tools"]),
+            ("tesk monitor --mode S", ["Samplitude", "Studio\\ One"]),
+            ("tesk monitor --count ", []),
         ]
         failures = []
         for line, expected in cases:
