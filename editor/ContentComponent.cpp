@@ -164,7 +164,10 @@ void ContentComponent::showListeningHint()
 
 void ContentComponent::heardFromController(const juce::MidiMessage& message)
 {
-    const int mode = Orbek::getInstance()->getCurrentCtMode().getType();
+    auto* orbek = Orbek::getInstance();
+    if (orbek == nullptr)
+        return;
+    const int mode = orbek->getCurrentCtMode().getType();
     const int cid = ControlMessages::controlFor(ControlMessages::fromProcessRecord(mode), message);
     controllerLine.setText(MessageWords::line(message, mode, cid), juce::dontSendNotification);
     if (cid == 0 || userIsBusy())
