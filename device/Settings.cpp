@@ -47,9 +47,11 @@ juce::PropertiesFile* Settings::getCommonSettings()
     if (common == nullptr)
     {
         const auto options = storageParameters();
-        SettingsLocation::moveOldUserFile(options);
         const auto commonFile = SettingsLocation::commonFile(options);
-        const auto userFile = SettingsLocation::userFile(options);
+        // A file of an earlier release that cannot be moved is used where it is.
+        const auto userFile = SettingsLocation::moveOldUserFile(options)
+                                  ? SettingsLocation::userFile(options)
+                                  : SettingsLocation::oldUserFile(options);
         for (const auto& file : {commonFile, userFile})
         {
             setAsideIfUnreadable(file);
