@@ -1,5 +1,6 @@
 #include "app/MainApp.h"
 
+#include "app/DisplayCheck.h"
 #include "app/LaunchFiles.h"
 #include "app/MainWindow.h"
 #include "device/Orbek.h"
@@ -34,6 +35,14 @@ bool MainApp::moreThanOneInstanceAllowed()
 
 void MainApp::initialise(const juce::String&)
 {
+    // Nothing is built and no settings are read or written without a display to show them on.
+    if (!DisplayCheck::displayIsOpen(programName))
+    {
+        setApplicationReturnValue(DisplayCheck::noDisplayExitCode);
+        quit();
+        return;
+    }
+
     // JUCE's lock is ours from here on; later launches are refused and report to this listener.
     handOverListener = std::make_unique<InstanceHandOver::Listener>(getApplicationName(),
                                                                     [this](const juce::String& commandLine)

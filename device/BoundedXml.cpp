@@ -1,7 +1,10 @@
 #include "device/BoundedXml.h"
 
+#include "device/XmlCharacterEscapes.h"
+
 #include <expat.h>
 
+#include <cstring>
 #include <vector>
 
 namespace BoundedXml
@@ -24,6 +27,9 @@ public:
 
     std::unique_ptr<juce::XmlElement> takeDocument() { return refused ? nullptr : std::move(document); }
 
+    // Whether the document element has ended: what follows it is not read.
+    bool isComplete() const { return document != nullptr && open.empty() && !refused; }
+
 private:
     static TreeBuilder& of(void* user) { return *static_cast<TreeBuilder*>(user); }
 
@@ -39,7 +45,7 @@ private:
         auto element = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(name));
         for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
             element->setAttribute(juce::Identifier(juce::String::fromUTF8(attribute[0])),
-                                  juce::String::fromUTF8(attribute[1]));
+                                  XmlCharacterEscapes::restore(attribute[1], std::strlen(attribute[1])));
 
         auto* added = element.get();
         if (builder.open.empty())
@@ -54,6 +60,9 @@ private:
         auto& builder = of(user);
         builder.addPendingText();
         builder.open.pop_back();
+        // As JUCE's own parser did, whatever follows the document element is ignored.
+        if (builder.open.empty())
+            XML_StopParser(builder.parser, XML_FALSE);
     }
 
     static void XMLCALL onText(void* user, const XML_Char* text, int length)
@@ -81,7 +90,7 @@ private:
     // alone is dropped.
     void addPendingText()
     {
-        const auto text = juce::String::fromUTF8(pendingText.data(), static_cast<int>(pendingText.size()));
+        const auto text = XmlCharacterEscapes::restore(pendingText.data(), pendingText.size());
         pendingText.clear();
         if (text.containsNonWhitespaceChars())
             open.back()->addChildElement(juce::XmlElement::createTextElement(text));
@@ -104,9 +113,14 @@ private:
 
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
-    const auto utf8 = text.toStdString();
-    if (static_cast<juce::int64>(utf8.size()) > maxBytes)
+    if (static_cast<juce::int64>(text.getNumBytesAsUTF8()) > maxBytes)
         return nullptr;
+
+    // JUCE's own parser skipped white space and byte-order marks before the declaration.
+    auto start = text.getCharPointer();
+    while (*start == 0xFEFF || *start == ' ' || *start == '\t' || *start == '\r' || *start == '\n')
+        ++start;
+    const auto utf8 = XmlCharacterEscapes::carry(std::string(start.getAddress()));
 
     // The text is UTF-8 whatever its declaration says.
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
@@ -114,7 +128,8 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
     if (parser == nullptr)
         return nullptr;
     TreeBuilder builder(parser.get());
-    if (XML_Parse(parser.get(), utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) != XML_STATUS_OK)
+    if (XML_Parse(parser.get(), utf8.data(), static_cast<int>(utf8.size()), XML_TRUE) != XML_STATUS_OK &&
+        !builder.isComplete())
         return nullptr;
     return builder.takeDocument();
 }

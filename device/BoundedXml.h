@@ -9,6 +9,12 @@
 // UTF-8) and does not recurse. On top of it the document is bounded in size, element count and
 // nesting depth, and a DOCTYPE or a processing instruction inside the document is refused: none of
 // ours has either. The text is read as UTF-8 whatever its declaration says.
+//
+// What JUCE's own parser, used before, read from the files and settings the program wrote is read
+// as before: white space and byte-order marks before the declaration, anything after the document
+// element (ignored) and references to characters XML forbids that JUCE's writer writes for a
+// control character in a name (XmlCharacterEscapes). A raw '<' in an attribute value, which
+// JUCE's writer never writes, stays refused.
 namespace BoundedXml
 {
 constexpr juce::int64 maxBytes = 1 << 20;

@@ -81,14 +81,14 @@ CtMode Orbek::getCurrentCtMode() const
     return getCurrentMap().getCtMode();
 }
 
-void Orbek::setCtMode(CtMode mode)
+void Orbek::setCtMode(CtMode mode, juce::UndoManager* undo)
 {
-    impl->setCurrentMode(mode);
+    impl->setCurrentMode(mode, undo);
 }
 
-void Orbek::setPID(vorla::PID_S pid, juce::UndoManager* undo)
+void Orbek::setPID(vorla::PID_S pid)
 {
-    impl->setPID(pid, undo);
+    impl->setPID(pid);
 }
 
 vorla::PID_S Orbek::getPID() const

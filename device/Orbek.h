@@ -20,10 +20,13 @@ public:
 
     CtMap getCurrentMap() const;
     CtMode getCurrentCtMode() const;
-    void setCtMode(CtMode mode);
-
     // With an undo manager the change becomes part of its current transaction.
-    void setPID(vorla::PID_S pid, juce::UndoManager* undo = nullptr);
+    void setCtMode(CtMode mode, juce::UndoManager* undo = nullptr);
+
+    // The product id the dump is marked with. It follows the model of the chosen output or the
+    // user's pick of a model, and is never part of the history: an undo could otherwise mark the
+    // dump for another model than the controller it goes to.
+    void setPID(vorla::PID_S pid);
     vorla::PID_S getPID() const;
 
     void setCurrentOutputDevice(const juce::String& name);
@@ -41,8 +44,9 @@ public:
     // The tree of all maps (shared), with the properties "current" and "pid".
     juce::ValueTree getModes() const;
 
-    // The history of the user's edits of the maps. Undoing or redoing a change of "current" or
-    // "pid", or of which maps there are, brings the current mode, map and product id along.
+    // The history of the user's edits of the maps and of the choice of the current mode. Undoing
+    // or redoing a change of "current", or of which maps there are, brings the current mode and
+    // map along.
     juce::UndoManager& getUndoManager();
 
     // The MIDI output chosen last, kept in the settings for the next start; empty when none was

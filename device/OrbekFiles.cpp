@@ -32,8 +32,8 @@ juce::Result Orbek::Impl::openFile(const juce::File& file, juce::UndoManager* un
         modes.removeChild(index, undo);
     modes.addChild(loaded, index, undo);
 
+    // A map file holds no product id: the one in use stays.
     setCurrentMode(mode, undo);
-    setPID(static_cast<vorla::PID_S>(static_cast<int>(modes.getProperty(Tags::pid, 0))), undo);
     MapRecord::write(map, MapRecord::Scope::asLoaded);
     return juce::Result::ok();
 }

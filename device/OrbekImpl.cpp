@@ -47,10 +47,10 @@ void Orbek::Impl::setCurrentMode(CtMode mode, juce::UndoManager* undo)
     modes.setProperty(currentTag, mode.getSlug(), undo);
 }
 
-void Orbek::Impl::setPID(vorla::PID_S pid, juce::UndoManager* undo)
+void Orbek::Impl::setPID(vorla::PID_S pid)
 {
     productId = pid;
-    modes.setProperty(Tags::pid, static_cast<int>(pid), undo);
+    modes.setProperty(Tags::pid, static_cast<int>(pid), nullptr);
 }
 
 void Orbek::Impl::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
@@ -61,12 +61,6 @@ void Orbek::Impl::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Id
     {
         currentMode = CtMode(modes[currentTag].toString());
         currentMap = findMode(currentMode);
-    }
-    else if (property == Tags::pid)
-    {
-        // Without the property the id is the one a fresh start has.
-        productId = static_cast<vorla::PID_S>(
-            static_cast<int>(modes.getProperty(Tags::pid, static_cast<int>(vorla::PID_DRAVIN_3_QUIB))));
     }
 }
 

@@ -21,7 +21,7 @@ public:
     juce::Result openFile(const juce::File& file, juce::UndoManager* undo);
     juce::Result saveCurrentMapping(const juce::File& file);
 
-    void setPID(vorla::PID_S pid, juce::UndoManager* undo = nullptr);
+    void setPID(vorla::PID_S pid);
 
     Settings settings;
     juce::String outputDevice;
@@ -34,7 +34,7 @@ public:
     juce::UndoManager undoManager{30000, 100};
 
 private:
-    // The current mode, map and product id follow the tree when an undo or a redo changes it.
+    // The current mode and map follow the tree when an undo or a redo changes it.
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int index) override;

@@ -57,8 +57,7 @@ bool ContentComponent::undoOrRedo(const juce::KeyPress& key)
     else
         return false;
 
-    showModelOfProductId();
-    stabilizeControls();
+    showCurrentState();
     return true;
 }
 
@@ -158,15 +157,16 @@ void ContentComponent::loadMappingFrom(const juce::File& file)
     if (result.failed())
         showMessage("Load Mapping", result.getErrorMessage());
 
-    showModelOfProductId();
-    stabilizeControls();
+    showCurrentState();
 }
 
-void ContentComponent::showModelOfProductId()
+void ContentComponent::showCurrentState()
 {
     const int model = static_cast<int>(Orbek::getInstance()->getPID()) - 141;
     serieBox.setSelectedItemIndex(model, juce::dontSendNotification);
     updPianoImg(model);
+    modeBox.showCurrentMode();
+    stabilizeControls();
 }
 
 void ContentComponent::doSaveFile()

@@ -395,14 +395,16 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
 
     if (box == &serieBox)
     {
-        const MapEdit edit(undo);
         updPianoImg(c - 1);
-        Orbek::getInstance()->setPID(static_cast<vorla::PID_S>(140 + c), &undo);
+        Orbek::getInstance()->setPID(static_cast<vorla::PID_S>(140 + c));
         return;
     }
     if (box == &modeBox)
     {
-        Orbek::getInstance()->setCtMode(modeBox.getSelectedMode());
+        {
+            const MapEdit edit(undo);
+            Orbek::getInstance()->setCtMode(modeBox.getSelectedMode(), &undo);
+        }
         stabilizeControls();
         return;
     }

@@ -88,7 +88,9 @@ private:
     void resetCurrentMap();
     void autoPickDevice();
     void showModelOf(const juce::String& deviceName);
-    void showModelOfProductId();
+    // Brings the model box, the mode box, the panel and the attribute boxes in step with the device
+    // manager after an undo, a redo or a load.
+    void showCurrentState();
     void outputChanged(bool pickedByWatch);
     bool undoOrRedo(const juce::KeyPress& key);
     bool userIsBusy() const;

@@ -12,6 +12,11 @@ CtModeComboBox::CtModeComboBox()
             addItem(juce::String(i + 1) + ") " + name, i + 1);
     }
 
+    showCurrentMode();
+}
+
+void CtModeComboBox::showCurrentMode()
+{
     setSelectedItemIndex(Orbek::getInstance()->getCurrentCtMode().getType(), juce::dontSendNotification);
 }
 

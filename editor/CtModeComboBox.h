@@ -14,6 +14,9 @@ public:
     // The mode of the selected item; the current mode while nothing is selected.
     CtMode getSelectedMode() const;
 
+    // Selects the device manager's current mode, or nothing when it is not offered; tells no one.
+    void showCurrentMode();
+
     static constexpr int numOfferedModes = 4;
 
 private:

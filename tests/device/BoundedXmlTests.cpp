@@ -1,7 +1,19 @@
 #include "device/BoundedXml.h"
+#include "device/XmlCharacterEscapes.h"
 #include "tests/support/HostileText.h"
 
 #include <gtest/gtest.h>
+
+namespace
+{
+juce::String charactersOf(std::initializer_list<juce::juce_wchar> characters)
+{
+    juce::String text;
+    for (const auto c : characters)
+        text += c;
+    return text;
+}
+} // namespace
 
 TEST(BoundedXml, ParsesOrdinaryDocuments)
 {
@@ -32,7 +44,7 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
         {"one without its semicolon", "<map>&#x41 </map>"},
         {"one beyond the last character", "<map>&#x3133333B;</map>"},
         {"a decimal one beyond the last character", "<map>&#1114112;</map>"},
-        {"a surrogate", "<map>&#xD800;</map>"},
+        {"a raw '<' in an attribute value, which JUCE's writer never writes", "<map name=\"a<b\"/>"},
         {"character zero", "<map a=\"&#0;\"/>"},
         {"no digits", "<map>&#<a/></map>"},
         {"a reference of no known name", "<list>&<lst>\x1f;</list>"},
@@ -53,4 +65,67 @@ TEST(BoundedXml, RefusesWhatCouldExhaustTheParser)
         << "a character reference with leading zeros";
     EXPECT_NE(BoundedXml::parse("<?xml version=\"1.0\"?>\n<?note?><map/>"), nullptr)
         << "processing instructions before the document element";
+}
+
+TEST(BoundedXml, ReadsWhatJucesOwnParserReadFromTheProgramsFiles)
+{
+    const auto bom = juce::String::fromUTF8("\xef\xbb\xbf");
+    const auto escape = XmlCharacterEscapes::escape;
+    const std::tuple<const char*, juce::String, juce::String> accepted[] = {
+        {"a line break before the declaration",
+         "\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map name=\"a\"/>", "a"},
+        {"white space and byte-order marks before it",
+         bom + " \t\r\n" + bom + "<?xml version=\"1.0\"?><map name=\"a\"/>", "a"},
+        {"a control character as JUCE's writer writes it", "<map name=\"Cubase&#1;\"/>",
+         "Cubase" + charactersOf({1})},
+        {"the same in hexadecimal", "<map name=\"&#x1f;&#x8;\"/>", charactersOf({0x1f, 8})},
+        {"U+FFFE and U+FFFF", "<map name=\"&#65534;&#65535;\"/>", charactersOf({0xfffe, 0xffff})},
+        {"lone surrogates", "<map name=\"&#55296;&#57343;\"/>", charactersOf({0xd800, 0xdfff})},
+        {"the escape character as a reference and as it is, then a control character",
+         "<map name=\"&#63743;" + charactersOf({escape}) + "&#2;\"/>", charactersOf({escape, escape, 2})},
+        {"the characters that stand in, without the escape", "<map name=\"&#57345;&#57376;&#59392;\"/>",
+         charactersOf({0xe001, 0xe020, 0xe800})},
+        {"anything after the document element", "<map name=\"a\"/>\n<!-- x -->junk <open &#1; <!DOCTYPE x>",
+         "a"},
+        {"a second document element", "<map name=\"a\"/><map name=\"b\"/>", "a"},
+    };
+    for (const auto& [what, text, name] : accepted)
+    {
+        const auto xml = BoundedXml::parse(text);
+        ASSERT_NE(xml, nullptr) << what;
+        EXPECT_EQ(xml->getStringAttribute("name"), name) << what;
+    }
+
+    const auto text = [](const juce::String& document)
+    {
+        const auto xml = BoundedXml::parse(document);
+        return xml != nullptr ? xml->getAllSubText() : juce::String("(refused)");
+    };
+    EXPECT_EQ(text("<map>a&#1;<![CDATA[&#1;]]><!-- &#1; --></map>"), "a" + charactersOf({1}) + "&#1;")
+        << "a reference in a CDATA section is text, and one in a comment is nothing";
+    EXPECT_EQ(text("<map><![CDATA[" + charactersOf({escape}) + "]]></map>"), charactersOf({escape}));
+}
+
+// As the program saves a map and its settings.
+TEST(BoundedXml, AnyNameJucesWriterWritesReadsBackTheSame)
+{
+    juce::Array<juce::juce_wchar> characters;
+    for (juce::juce_wchar c = 1; c < 0x80; ++c)
+        characters.add(c);
+    for (const juce::juce_wchar c :
+         {0xe9,   0x7ff,  0xd7ff, 0xd800, 0xdbff, 0xdc00, 0xdfff, 0xe000, 0xe001,  0xe020,  0xe021,
+          0xe800, 0xefff, 0xf8fe, 0xf8ff, 0xfeff, 0xfffd, 0xfffe, 0xffff, 0x10000, 0x1f3b9, 0x10ffff})
+        characters.add(c);
+
+    for (const auto c : characters)
+    {
+        const auto name = "a" + charactersOf({c}) + charactersOf({c, XmlCharacterEscapes::escape}) + "z";
+        juce::XmlElement map("map");
+        map.setAttribute("name", name);
+        juce::XmlElement::TextFormat format;
+        format.lineWrapLength = 60;
+        const auto xml = BoundedXml::parse(map.toString(format));
+        ASSERT_NE(xml, nullptr) << "U+" << juce::String::toHexString(c);
+        EXPECT_EQ(xml->getStringAttribute("name"), name) << "U+" << juce::String::toHexString(c);
+    }
 }

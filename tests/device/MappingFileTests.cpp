@@ -90,7 +90,8 @@ TEST_F(MappingFileTest, LoadOfAModeWithoutMapAppendsIt)
     EXPECT_EQ(orbek().getModes().getNumChildren(), 5);
     EXPECT_EQ(orbek().getModes().getChild(4)[Tags::mode].toString(), "Reaper");
     EXPECT_EQ(orbek().getCurrentCtMode().getType(), 7);
-    EXPECT_EQ(orbek().getPID(), 0) << "the modes tree had no product id";
+    EXPECT_EQ(orbek().getPID(), vorla::PID_DRAVIN_3_QUIB)
+        << "a map file holds no product id: the one in use stays";
 
     restartDeviceManager();
     orbek().restoreSettings();

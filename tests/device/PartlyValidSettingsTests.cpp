@@ -3,25 +3,13 @@
 // it before anything is written over it.
 #include "model/Tags.h"
 #include "tests/support/FreshDeviceManager.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/SettingsFiles.h"
 
 #include <cstring>
 
 namespace
 {
-// Every line the program logs while it exists.
-class LogLines final : public juce::Logger
-{
-public:
-    LogLines() { juce::Logger::setCurrentLogger(this); }
-    ~LogLines() override { juce::Logger::setCurrentLogger(nullptr); }
-
-    juce::StringArray lines;
-
-private:
-    void logMessage(const juce::String& message) override { lines.add(message); }
-};
-
 // Four complete maps with the keyboard on channels 3, 5, 7 and 9, Cubase current, product id 145.
 juce::ValueTree fourEditedMaps()
 {

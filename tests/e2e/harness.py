@@ -524,9 +524,9 @@ class Session:
                 check(report is None, f"{name} holds a sanitizer report: {report and report.group(0).strip()}")
 
 
-def main(name, body, window_scale=1):
-    """Runs `body(session)` in a fresh session, on a desktop of that scale, and turns the outcome
-    into the exit code."""
+def main(name, body, window_scale=1, display=True):
+    """Runs `body(session)` in a fresh session, on a desktop of that scale unless `display` is
+    false, and turns the outcome into the exit code."""
     args = arguments()
     if another_instance_running():
         reason = ("another copy of the program is running on this machine and holds the single-instance "
@@ -545,7 +545,8 @@ def main(name, body, window_scale=1):
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
     try:
-        session.start_display()
+        if display:
+            session.start_display()
         body(session)
         session.stop_all()
         session.check_no_sanitizer_report()
