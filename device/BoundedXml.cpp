@@ -134,6 +134,17 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
     return builder.takeDocument();
 }
 
+std::unique_ptr<juce::XmlElement> parseBytes(const juce::MemoryBlock& bytes)
+{
+    if (static_cast<juce::int64>(bytes.getSize()) > maxBytes)
+        return nullptr;
+
+    // JUCE's reading looks one byte past bytes that are a byte-order mark alone.
+    juce::MemoryBlock terminated(bytes);
+    terminated.append("\0\0", 2);
+    return parse(juce::String::createStringFromData(terminated.getData(), static_cast<int>(bytes.getSize())));
+}
+
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
 {
     if (!file.existsAsFile() || file.getSize() > maxBytes)
@@ -142,6 +153,6 @@ std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data))
         return nullptr;
-    return parse(juce::String::createStringFromData(data.getData(), static_cast<int>(data.getSize())));
+    return parseBytes(data);
 }
 } // namespace BoundedXml

@@ -26,6 +26,10 @@ constexpr int maxElements = 4096;
 // after the document element's start, or is not well-formed XML.
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 
+// The same for bytes from a file or the network, read as JUCE reads text: UTF-8 (a byte-order
+// mark skipped), UTF-16 with a byte-order mark, else Windows-1252.
+std::unique_ptr<juce::XmlElement> parseBytes(const juce::MemoryBlock& bytes);
+
 // The same for a file; null also when it is missing or unreadable.
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file);
 } // namespace BoundedXml

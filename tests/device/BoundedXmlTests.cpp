@@ -106,6 +106,13 @@ TEST(BoundedXml, ReadsWhatJucesOwnParserReadFromTheProgramsFiles)
     EXPECT_EQ(text("<map><![CDATA[" + charactersOf({escape}) + "]]></map>"), charactersOf({escape}));
 }
 
+TEST(BoundedXml, BytesThatAreAByteOrderMarkAloneAreNoDocument)
+{
+    // Under AddressSanitizer JUCE's reading of them read one byte past them.
+    EXPECT_EQ(BoundedXml::parseBytes(juce::MemoryBlock("\xef\xbb\xbf", 3)), nullptr);
+    EXPECT_NE(BoundedXml::parseBytes(juce::MemoryBlock("\xef\xbb\xbf<map/>", 9)), nullptr);
+}
+
 // As the program saves a map and its settings.
 TEST(BoundedXml, AnyNameJucesWriterWritesReadsBackTheSame)
 {

@@ -48,8 +48,7 @@ juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list,
 
 juce::Result firmwaresFromListBody(int pid, const juce::MemoryBlock& body, juce::ValueTree& list)
 {
-    const auto document = BoundedXml::parse(
-        juce::String::createStringFromData(body.getData(), static_cast<int>(body.getSize())));
+    const auto document = BoundedXml::parseBytes(body);
     if (document == nullptr)
         return juce::Result::fail("Error connecting to server");
 
