@@ -49,7 +49,7 @@ struct VirtualMidiPorts::State : juce::Thread
     {
         while (!threadShouldExit())
         {
-            wake.wait(50);
+            wake.wait(-1);
             deliverQueued();
         }
     }

@@ -73,3 +73,22 @@ TEST(QueuedXEvents, AnEventReadIntoXlibsQueueByAnotherCallIsHandled)
     EXPECT_TRUE(dispatchUntil([&] { return window.closeAsked; }))
         << "the close request stayed in Xlib's queue";
 }
+
+TEST(QueuedXEvents, LooksOnlyAfterARequestToTheServer)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const QueuedXEvents queued;
+    ClosableWindow window;
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE(display, nullptr) << "no X server";
+    auto* x11 = juce::X11Symbols::getInstance();
+
+    EXPECT_TRUE(dispatchUntil([&] { return !queued.isLooking(); }))
+        << "it goes on looking with no request made";
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        x11->xSync(display, False);
+    }
+    EXPECT_TRUE(queued.isLooking()) << "a request made does not make it look";
+    EXPECT_TRUE(dispatchUntil([&] { return !queued.isLooking(); }));
+}

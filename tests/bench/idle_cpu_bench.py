@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
-"""Idle CPU of the program (simulator build) with and without the editor's watch on the MIDI
-outputs, on a private X server with openbox.
+"""Idle CPU and wake-ups of the program (simulator build) beside a bare JUCE window of the same
+title and size with one line of text (tesk_bench_bare_window), on one private X server with
+openbox, in one run.
 
-Each run starts the program with fresh settings and the simulated controller plugged in, waits
-for its main window, lets it settle for 2 s, then reads the CPU time the process used (user +
-system, /proc/<pid>/stat) over 60 s with nobody touching it, and quits it. "Without" sets
-TESK_SIM_NO_PORT_WATCH=1: the editor then looks at the outputs only when a command runs. Prints
-the CPU time per minute and as a share of one core, min, median and max over the runs. A
-benchmark, not a test: it passes or fails on nothing.
+Each run starts, in turn, the bare window, the program, the program without the editor's watch on
+the MIDI outputs (TESK_SIM_NO_PORT_WATCH=1: the editor then looks at the outputs only when a
+command runs) and, with --previous, another build of the program to compare with, each with fresh settings and the simulated controller plugged in and without
+the on-screen tests' report and window log. It waits for the main window, lets it settle for 2 s,
+then reads over 30 s with nobody touching it the CPU time the process used (user + system,
+/proc/<pid>/stat) and its wake-ups: the voluntary context switches of all its threads
+(/proc/<pid>/task/*/status), and quits it. Prints both per second, min, median and max over the
+runs, and the machine's load before and after. A benchmark, not a test: it passes or fails on
+nothing.
 
-    python3 tests/bench/idle_cpu_bench.py --program build/bin/DravinQuibTeskSim --build-dir build [--runs 3]
+    python3 tests/bench/idle_cpu_bench.py --program build/bin/DravinQuibTeskSim --build-dir build [--runs 3] [--previous OTHER_BUILD]
 """
 
+import glob
 import os
 import sys
 import time
@@ -22,7 +27,9 @@ import bench_runs  # noqa: E402
 import harness  # noqa: E402
 
 SETTLE_S = 2
-IDLE_S = 60
+IDLE_S = 30
+BARE, PROGRAM, WITHOUT_WATCH, PREVIOUS = ("bare JUCE window", "program", "program without the port watch",
+                                          "previous build of the program (--previous)")
 
 
 def cpu_seconds(pid):
@@ -32,41 +39,59 @@ def cpu_seconds(pid):
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
-def one_run(session, label, watch):
+def wake_ups(pid):
+    total = 0
+    for status in glob.glob(f"/proc/{pid}/task/*/status"):
+        try:
+            with open(status) as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def one_run(session, args, label, configuration):
     root = session.path(f"settings-{label}")
-    session.app = session.start_app(settings_root=root, TESK_SIM_NO_PORT_WATCH=None if watch else "1")
+    if configuration == BARE:
+        bench_runs.start_bare_window(session, args.build_dir)
+    else:
+        session.program = os.path.abspath(args.previous if configuration == PREVIOUS else args.program)
+        session.app = session.start_app(settings_root=root, TESK_SIM_REPORT=None, TESK_WINDOW_LOG=None,
+                                        TESK_SIM_NO_PORT_WATCH="1" if configuration == WITHOUT_WATCH else None)
     window = session.wait_for_main_window()
     time.sleep(SETTLE_S)  # the measured span, not a wait for a condition
-    start = cpu_seconds(session.app.pid)
+    pid = session.app.pid
+    cpu, wakes = cpu_seconds(pid), wake_ups(pid)
     time.sleep(IDLE_S)
-    used = cpu_seconds(session.app.pid) - start
+    cpu, wakes = cpu_seconds(pid) - cpu, wake_ups(pid) - wakes
     session.quit_with_escape(window)
-    return used * 1000  # ms per IDLE_S
+    return 100 * cpu / IDLE_S, wakes / IDLE_S
 
 
 def main():
     args = bench_runs.arguments(3)
 
     session = harness.Session("idle-cpu-bench", args.program, args.build_dir)
-    results = {True: [], False: []}
+    configurations = [BARE, PROGRAM, WITHOUT_WATCH] + ([PREVIOUS] if args.previous else [])
+    results = {c: [] for c in configurations}
+    load_before = bench_runs.machine_load()
     try:
         session.start_display()
         for n in range(args.runs):
-            for watch in (True, False):
-                results[watch].append(one_run(session, f"{n}-{'watch' if watch else 'none'}", watch))
+            for i, configuration in enumerate(configurations):
+                results[configuration].append(one_run(session, args, f"{n}-{i}", configuration))
     finally:
         session.stop_all()
 
-    print(f"idle CPU of {os.path.basename(args.program)} over {IDLE_S} s, {args.runs} runs each, "
-          f"under Xvfb + openbox")
-    for watch in (True, False):
-        name = "with the port watch" if watch else "without the port watch"
-        values = results[watch]
-        print(bench_runs.summary(f"{name}: CPU time per {IDLE_S} s", "ms", values))
-        print(f"    = {100 * min(values) / (IDLE_S * 1000):.3f} % to {100 * max(values) / (IDLE_S * 1000):.3f} % "
-              f"of one core")
-    print(f"the watch costs about {(sum(results[True]) - sum(results[False])) / args.runs / IDLE_S:.2f} ms of CPU "
-          f"per second (median difference: see the lines above)")
+    print(f"idle CPU and wake-ups over {IDLE_S} s, {args.runs} runs each, under Xvfb + openbox")
+    print(f"machine {load_before} before the runs, {bench_runs.machine_load()} after")
+    for configuration in configurations:
+        values = results[configuration]
+        print(f"{configuration}:")
+        print("  " + bench_runs.summary_precise("CPU", "% of a core", [v[0] for v in values]))
+        print("  " + bench_runs.summary("wake-ups", "a second", [v[1] for v in values]))
 
 
 if __name__ == "__main__":

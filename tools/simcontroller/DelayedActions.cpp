@@ -58,7 +58,7 @@ void DelayedActions::run()
         if (due)
             due();
         else if (!remainingMs)
-            wake.wait(50);
+            wake.wait(-1);
         else if (*remainingMs < preciseBelowMs)
             precisePause(*remainingMs);
         else
