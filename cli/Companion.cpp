@@ -69,7 +69,8 @@ juce::String helpText()
            "                            to reset it, and a second Ctrl-C ends at once. PORT may be a\n"
            "                            port already in firmware upgrade mode (then --pid is needed).\n"
            "                            One upgrade at a time on the computer: the wizard and tesk\n"
-           "                            share a lock (/var/tmp/dravin-quib-tesk-upgrade.lock)\n"
+           "                            share a lock (the abstract Unix socket\n"
+           "                            @dravin-quib-tesk-upgrade)\n"
            "  upgrade --server [--fw-version V] [--pid ID] PORT\n"
            "                            the same with the firmware from the firmware server's list:\n"
            "                            version V, or the first one listed for the product\n"
@@ -99,13 +100,16 @@ juce::String helpText()
            "Exit codes:\n"
            "  0    success\n"
            "  1    the check found the firmware file unfit, or the upgrade failed (the device did\n"
-           "       not answer in time, or did not come up in firmware upgrade mode)\n"
+           "       not answer in time or did not come up in firmware upgrade mode, several\n"
+           "       upgrade ports appeared, or the firmware server, the download or the\n"
+           "       downloaded file failed)\n"
            "  2    wrong usage: unknown command or option, missing or extra arguments, no product\n"
            "  3    an input file that is missing, unreadable or of the wrong kind\n"
            "  4    a MIDI port that does not exist or does not open\n"
            "  5    an output file that cannot be written\n"
            "  6    another firmware upgrade is running on this computer (the wizard or another\n"
-           "       tesk upgrade); nothing was sent\n"
+           "       tesk upgrade), or something else holds the upgrade lock or keeps it from\n"
+           "       being made (the line says what); nothing was sent\n"
            "  130  the upgrade or the monitor was interrupted (Ctrl-C)\n";
 }
 

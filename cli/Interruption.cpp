@@ -1,35 +1,45 @@
 #include "cli/Interruption.h"
 
-#include <csignal>
+#include <atomic>
 
 namespace
 {
-volatile std::sig_atomic_t interrupted = 0;
+// Written by the handler, on whichever thread the signal lands, and read on others.
+std::atomic<int> interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
 extern "C" void onInterrupt(int)
 {
-    if (interrupted < 2)
-        interrupted = interrupted + 1;
+    auto seen = interrupted.load();
+    while (seen < 2 && !interrupted.compare_exchange_weak(seen, seen + 1))
+    {
+    }
 }
 } // namespace
 
 ScopedInterruption::ScopedInterruption()
 {
     interrupted = 0;
-    previous = std::signal(SIGINT, onInterrupt);
+    // No SA_RESTART: a blocking call the signal lands in ends with EINTR instead of waiting on.
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous);
 }
 
 ScopedInterruption::~ScopedInterruption()
 {
-    std::signal(SIGINT, previous);
+    sigaction(SIGINT, &previous, nullptr);
 }
 
 bool ScopedInterruption::raised()
 {
-    return interrupted != 0;
+    return interrupted.load() != 0;
 }
 
 int ScopedInterruption::count()
 {
-    return interrupted;
+    return interrupted.load();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <csignal>
+
 // Catches Ctrl-C (SIGINT) while it exists: the signal only raises a flag, which the message thread
-// reads, so that a running upload can end at a packet boundary and reset the device.
+// reads, so that a running upload can end at a packet boundary and reset the device. A blocking
+// call the signal interrupts ends with EINTR rather than going on.
 class ScopedInterruption
 {
 public:
@@ -15,5 +18,7 @@ public:
     static int count();
 
 private:
-    void (*previous)(int);
+    struct sigaction previous
+    {
+    };
 };

@@ -29,7 +29,8 @@ template <typename Transfer> void waitFor(Transfer& transfer)
 }
 } // namespace
 
-juce::Result download(int pid, const juce::String& version, const juce::File& target)
+juce::Result download(int pid, const juce::String& version, const juce::File& target,
+                      juce::String& listedName)
 {
     vorla::FirmwareListFetch fetch(pid);
     waitFor(fetch);
@@ -53,7 +54,13 @@ juce::Result download(int pid, const juce::String& version, const juce::File& ta
     vorla::FirmwareDownload fileDownload(url, target, entry[vorla::FirmwareList::sha256].toString());
     waitFor(fileDownload);
     if (fileDownload.hadError())
-        return juce::Result::fail("the download of " + url.toString(false) + " failed");
+    {
+        const auto failure = fileDownload.getFailure();
+        return juce::Result::fail("the download of " + url.toString(false) + " failed" +
+                                  (failure.isNotEmpty() ? ": " + failure : juce::String()));
+    }
+    // Checked as a local file is, under the name the list gives it.
+    listedName = url.getFileName();
     return juce::Result::ok();
 }
 } // namespace ServerFirmware

@@ -147,20 +147,24 @@ int upgrade(const CommandLine& line, const Console& console)
     const ScopedInterruption interruption;
 
     // One upgrade at a time on this machine: refused before anything is downloaded or sent.
-    juce::String refusal;
+    vorla::UpgradeLock::Refusal refusal;
     auto lock = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
     if (lock == nullptr)
-        return console.fail(ExitCode::busy, "upgrade: " + refusal);
+        return console.fail(ExitCode::busy, "upgrade: " + vorla::describe(refusal) + ", then try again");
 
     // A listed image is downloaded first, so that the device never waits in upgrade mode for it.
     const juce::TemporaryFile downloaded(".bin");
     auto file = downloaded.getFile();
     if (fromServer)
     {
-        if (const auto fetched = ServerFirmware::download(pid, line.value("fw-version"), file);
+        juce::String listedName;
+        if (const auto fetched = ServerFirmware::download(pid, line.value("fw-version"), file, listedName);
             fetched.failed())
             return ScopedInterruption::raised() ? console.fail(ExitCode::interrupted, "upgrade interrupted")
                                                 : console.fail(ExitCode::failed, fetched.getErrorMessage());
+        if (const auto checked = vorla::FirmwareFile::check(file, pid, listedName); checked.failed())
+            return console.fail(ExitCode::failed,
+                                listedName + " from the firmware server: " + checked.getErrorMessage());
     }
     else
     {

@@ -5,6 +5,7 @@
 #include "editor/OutputWatch.h"
 #include "tools/simcontroller/UpgradeFaultText.h"
 #include "vorla/core/FirmwareServer.h"
+#include "vorla/firmware/UpgradeLock.h"
 
 #include <iostream>
 
@@ -42,6 +43,8 @@ void SimulatorApp::initialise(const juce::String& commandLine)
                                 .getChildFile(getApplicationName()));
     if (const auto server = environment("TESK_FIRMWARE_SERVER"); server.isNotEmpty())
         vorla::FirmwareServer::setBaseAddressForTesting(juce::URL(server));
+    if (const auto lock = environment("TESK_UPGRADE_LOCK"); lock.isNotEmpty())
+        vorla::UpgradeLock::setLockNameForTesting(lock);
 
     hardware = std::make_unique<SimulatedHardware>(
         environment("TESK_SIM_NO_DEVICE") != "1", environment("TESK_SIM_UNPLUGGED") == "1",

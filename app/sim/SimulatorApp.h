@@ -28,6 +28,8 @@
 //                       (PlayPipe), e.g. `echo "mod 100" > PIPE`
 //   TESK_EDITOR_LOG     a file that gets a line whenever the editor's line of what the controller
 //                       sends, its selection or its listening changes (EditorLog)
+//   TESK_UPGRADE_LOCK   a name of its own for the machine's upgrade lock, shared with the companion's
+//                       simulator build given the same
 // A refused second launch reads none of them and sets nothing up.
 class SimulatorApp final : public MainApp
 {

@@ -4,10 +4,10 @@
 // TESK_SIM_SILENT_FROM_WRITE makes it stop answering from that write packet on, and
 // TESK_SIM_RESTART_DELAY_MS sets how long it takes to show its upgrade ports after the request;
 // TESK_SIM_REPORT, when set, names the file that receives what it received (JSON) at exit.
-// TESK_UPGRADE_LOCK puts the machine's upgrade lock at that path, so that tests running side by side
-// each share one of their own; TESK_FIRMWARE_SERVER, when set, is the firmware server's base address
-// (a loopback server of the tests). TESK_SIM_PLAY names a pipe through which the controller's
-// controls are played (tools/simcontroller/PlayCommand.h).
+// TESK_UPGRADE_LOCK gives the machine's upgrade lock that name instead, so that tests running side
+// by side each share one of their own; TESK_FIRMWARE_SERVER, when set, is the firmware server's base
+// address (a loopback server of the tests). TESK_SIM_PLAY names a pipe through which the
+// controller's controls are played (tools/simcontroller/PlayCommand.h).
 
 #include "cli/Companion.h"
 #include "tools/simcontroller/DumpReport.h"
@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     if (const auto pipe = environment("TESK_SIM_PLAY"); pipe.isNotEmpty())
         playPipe = std::make_unique<PlayPipe>(juce::File(pipe), controller);
     if (const auto lock = environment("TESK_UPGRADE_LOCK"); lock.isNotEmpty())
-        vorla::UpgradeLock::setLockFileForTesting(juce::File(lock));
+        vorla::UpgradeLock::setLockNameForTesting(lock);
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -224,8 +225,8 @@ int main(int argc, char** argv)
         std::printf("--window needs a display\n");
         return 2;
     }
-    const juce::TemporaryFile lockFile(".lock");
-    vorla::UpgradeLock::setLockFileForTesting(lockFile.getFile());
+    vorla::UpgradeLock::setLockNameForTesting("dravin-quib-tesk-upgrade-bench-" +
+                                              juce::String(static_cast<int>(getpid())));
     VirtualMidiPorts ports;
     const ScopedMidiPortsReplacement replacement(ports);
     SimulatedController controller(ports, "Dravin 5 Quib");

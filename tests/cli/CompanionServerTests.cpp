@@ -93,3 +93,36 @@ TEST_F(CompanionServerTest, ListAndServerFailuresEndBeforeTheDeviceIsAsked)
     }
     EXPECT_EQ(device.controller.getUpgradeState().upgradeRequests, 0);
 }
+
+// A listed image is checked as a local file is (under its listed name), and one whose end the
+// server did not mark needs the list's SHA-256, all before the device is asked.
+TEST_F(CompanionServerTest, ADownloadedImageIsCheckedBeforeTheDeviceIsAsked)
+{
+    server.addFile("dravin_5_quib_2.2.bin", makeImage(100, 22));
+    server.addFile("other_2.3.bin", newest);
+    server.addFile("firmware.xml", R"(<firmwares>
+  <firmware pid="143" name="Dravin 5 Quib" version="2.2" fw="dravin_5_quib_2.2.bin"/>
+  <firmware pid="143" name="Dravin 5 Quib" version="2.3" fw="other_2.3.bin"/>
+  <firmware pid="143" name="Dravin 5 Quib" version="2.1" fw="no-length/dravin_5_quib_2.1.bin"/>
+</firmwares>
+)");
+    const std::pair<const char*, std::string> cases[] = {
+        {"2.2",
+         "tesk: dravin_5_quib_2.2.bin from the firmware server: 100 bytes; a firmware image has 512 to "
+         "63487 bytes"},
+        {"2.3", "tesk: other_2.3.bin from the firmware server: Not the matching firmware! (the name "
+                "\"other_2.3.bin\" is not a firmware name of the Dravin 5 Quib)"},
+        {"2.1",
+         "tesk: the download of " + server.baseUrl().toString(false).toStdString() +
+             "no-length/dravin_5_quib_2.1.bin failed: The server did not give the file's length, and the "
+             "firmware list gives no SHA-256 for it, so a download cut short could not be told from a "
+             "whole one."},
+    };
+    for (const auto& [version, message] : cases)
+    {
+        const auto outcome = run({"upgrade", "--server", "--fw-version", version, "Dravin 5 Quib"});
+        EXPECT_EQ(outcome.exitCode, 1) << version;
+        EXPECT_EQ(outcome.err, message + "\n") << version;
+    }
+    EXPECT_EQ(device.controller.getUpgradeState().upgradeRequests, 0);
+}

@@ -156,16 +156,17 @@ TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
 TEST_F(CompanionUpgradeTest, ASecondUpgradeOnTheMachineIsRefusedAtOnce)
 {
     imageFile("dravin_5_quib_2.0.bin", 1024);
-    juce::String refusal;
+    vorla::UpgradeLock::Refusal refusal;
     auto running = vorla::UpgradeLock::tryAcquire("the firmware wizard of Dravin Quib Tesk", refusal);
-    ASSERT_NE(running, nullptr) << refusal;
+    ASSERT_NE(running, nullptr) << refusal.reason;
 
     const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
     EXPECT_EQ(outcome.exitCode, 6);
     EXPECT_EQ(outcome.err,
               "tesk: upgrade: another firmware upgrade is running on this computer (the firmware "
               "wizard of Dravin Quib Tesk, process " +
-                  juce::String(static_cast<int>(getpid())).toStdString() + ")\n");
+                  juce::String(static_cast<int>(getpid())).toStdString() +
+                  "); one upgrade at a time: wait until it has ended, then try again\n");
     EXPECT_EQ(outcome.out, "");
     const auto state = device.controller.getUpgradeState();
     EXPECT_EQ(state.upgradeRequests, 0);

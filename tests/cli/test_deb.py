@@ -29,6 +29,19 @@ CONTENTS = ["./usr/bin/" + PACKAGE, "./usr/bin/tesk", "./usr/share/applications/
 
 MAPPING_TYPE = "application/x-dravin-quib-tesk"
 
+# Versions that lack what the programs use, which Depends must keep out: libcurl before 7.85 has no
+# CURLOPT_PROTOCOLS_STR.
+LEAST_VERSIONS = [("libcurl4", "7.84.0-99")]
+
+
+def satisfied_by(dependency, version):
+    """Whether one Depends entry such as "libcurl4 (>= 7.85.0)" lets `version` in."""
+    if "(" not in dependency:
+        return True
+    relation, wanted = dependency.split("(", 1)[1].rstrip(")").split()
+    operator = {">=": "ge", ">>": "gt", "<=": "le", "<<": "lt", "=": "eq"}[relation]
+    return subprocess.run(["dpkg", "--compare-versions", version, operator, wanted]).returncode == 0
+
 
 def field(info, name):
     for line in info.splitlines():
@@ -101,6 +114,10 @@ def main():
         depends = [d.strip().split(" ")[0] for d in field(info, "Depends").split(",")]
         missing = [d for d in NEEDED if d not in depends]
         assert not missing, f"Depends lacks {missing}: {depends}"
+        for name, too_old in LEAST_VERSIONS:
+            refused = [d.strip() for d in field(info, "Depends").split(",")
+                       if d.strip().startswith(name + " ") and not satisfied_by(d.strip(), too_old)]
+            assert refused, f"Depends lets {name} {too_old} in: {field(info, 'Depends')}"
 
         listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True, check=True).stdout
         paths = [line.split()[-1] for line in listing.splitlines()]

@@ -87,13 +87,13 @@ def padded(image):
 
 
 def two_upgrades_at_once(program, work, env):
-    """Two upgrades started together, each with a controller of its own but one machine (the lock
-    file): exactly one upgrades its device byte for byte, the other is refused at once and never
+    """Two upgrades started together, each with a controller of its own but one machine (one lock
+    name): exactly one upgrades its device byte for byte, the other is refused at once and never
     touches its device."""
     image = os.urandom(20000)
     with open(os.path.join(work, "dravin_5_quib_3.1.bin"), "wb") as f:
         f.write(image)
-    lock = os.path.join(work, "upgrade.lock")
+    lock = "dravin-quib-tesk-upgrade " + work
     runs = []
     try:
         for i in range(2):
@@ -123,7 +123,6 @@ def two_upgrades_at_once(program, work, env):
     assert (reports[refused]["upgradeRequests"], reports[refused]["resets"], reports[refused]["packetsWritten"]) \
         == (0, 0, 0), reports[refused]
     os.remove(os.path.join(work, "dravin_5_quib_3.1.bin"))
-    os.remove(lock)
 
 
 def interrupt_restart(program, work, env, report, twice):
@@ -168,7 +167,7 @@ def main():
     try:
         report = os.path.join(home, "report.json")
         env = dict(os.environ, HOME=home, TESK_SIM_REPORT=report,
-                   TESK_UPGRADE_LOCK=os.path.join(home, "upgrade.lock"))
+                   TESK_UPGRADE_LOCK="dravin-quib-tesk-upgrade " + home)
         work = os.path.join(home, "work")
         os.mkdir(work)
         with open(os.path.join(work, "cubase.tesk"), "w", encoding="utf-8") as f:
@@ -204,7 +203,7 @@ def main():
         version = run("--version")
         assert version.returncode == 0 and version.stdout.startswith("tesk (Dravin Quib Tesk) "), version
 
-        assert sorted(os.listdir(home)) == ["report.json", "upgrade.lock", "work"], os.listdir(home)
+        assert sorted(os.listdir(home)) == ["report.json", "work"], os.listdir(home)
         assert sorted(os.listdir(work)) == ["cubase.tesk"], os.listdir(work)
         assert [stat_of(p) for p in SETTINGS_FILES] == settings_before, "the settings file changed"
     finally:

@@ -168,6 +168,8 @@ class Session:
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "LANG": "C.UTF-8",
+            # An upgrade lock of the session's own, shared by every program it starts.
+            "TESK_UPGRADE_LOCK": "dravin-quib-tesk-upgrade " + self.work,
         }
         env.update({k: os.environ[k] for k in SANITIZER_VARIABLES if k in os.environ})
         if self.display:

@@ -38,7 +38,7 @@ def body(s):
     w.pick_first_port(s, wizard, 1)
     w.wait_for_title(s, wizard, "Firmware Upgrade: Dravin 5 Quib")
 
-    # The same machine-wide lock as the program's (no TESK_UPGRADE_LOCK): only the lock is shared.
+    # The session's upgrade lock, the program's too: only the lock is shared.
     tesk = s.spawn([tesk_sim, "upgrade", image_path, "Dravin 5 Quib"], "tesk",
                    env=s.env(TESK_SIM_REPORT=report, TESK_SIM_ANSWER_DELAY_MS="300"))
     wait_until("tesk's upload under way", lambda: "Installing..." in log_text(s, "tesk"), timeout=30)

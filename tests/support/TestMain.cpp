@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     sessionFolder.createDirectory();
     Settings::setRootFolderForTesting(sessionFolder);
     // Nor shares the machine's upgrade lock with tests running beside it.
-    vorla::UpgradeLock::setLockFileForTesting(sessionFolder.getChildFile("upgrade.lock"));
+    vorla::UpgradeLock::setLockNameForTesting(sessionFolder.getChildFile("upgrade.lock").getFullPathName());
 
     const auto result = RUN_ALL_TESTS();
     Orbek::deleteInstance();

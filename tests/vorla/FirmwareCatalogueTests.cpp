@@ -148,6 +148,20 @@ TEST_F(FirmwareCatalogueTest, NoEntryForTheProductLeavesTheFetchedTreeEmpty)
     EXPECT_EQ(list.getNumChildren(), 0);
 }
 
+TEST_F(FirmwareCatalogueTest, ALibcurlThatCannotBeSetUpIsToldForWhatItIs)
+{
+    vorla::WebRequest::failSetUpForTesting(true);
+    const auto [result, seconds] = fetch(141);
+    vorla::WebRequest::failSetUpForTesting(false);
+    EXPECT_TRUE(result.getErrorMessage().startsWith("The download library, libcurl "))
+        << result.getErrorMessage();
+    EXPECT_TRUE(result.getErrorMessage().endsWith(
+                    "This program needs libcurl 7.85 or later: install a newer libcurl4.") ||
+                result.getErrorMessage().endsWith("Reinstall libcurl4, or ask the administrator."))
+        << result.getErrorMessage();
+    EXPECT_TRUE(server.requestedPaths().isEmpty());
+}
+
 TEST_F(FirmwareCatalogueTest, RedirectOnceReachesTheList)
 {
     vorla::FirmwareServer::setBaseAddressForTesting(withPrefix(server.baseUrl(), "redirect-once/"));

@@ -87,15 +87,17 @@ protected:
 
 TEST_F(FirmwareDownloadTest, WritesTheImageByteExact)
 {
-    const std::pair<const char*, int> rows[] = {
-        {"small.bin", 512},
-        {"largest.bin", vorla::maxImageSize},
-        {"no-length/largest.bin", vorla::maxImageSize},
-        {"redirect-once/small.bin", 512},
+    const std::tuple<const char*, int, bool> rows[] = {
+        {"small.bin", 512, false},
+        {"largest.bin", vorla::maxImageSize, false},
+        {"no-length/largest.bin", vorla::maxImageSize, true},
+        {"redirect-once/small.bin", 512, false},
     };
-    for (const auto& [path, size] : rows)
+    for (const auto& [path, size, withSha256] : rows)
     {
-        const auto outcome = download(withPath(server.baseUrl(), path));
+        const auto outcome =
+            download(withPath(server.baseUrl(), path),
+                     withSha256 ? juce::SHA256(randomImage(size)).toHexString() : juce::String());
         ASSERT_TRUE(outcome.finished) << path;
         EXPECT_FALSE(outcome.error) << path;
         EXPECT_TRUE(targetContent() == randomImage(size)) << path << ": " << target.getSize() << " bytes";
@@ -207,16 +209,75 @@ TEST_F(FirmwareDownloadTest, DestroyingARunningDownloadEndsItSoonAndRemovesThePa
               << " s\n";
 }
 
-// A body that keeps coming faster than the stall limit allows ends at the overall deadline.
-TEST_F(FirmwareDownloadTest, ATricklingDownloadEndsAtTheDeadline)
+// A slow but steady download runs past the list's deadline until it ends, its progress told on
+// the way.
+TEST_F(FirmwareDownloadTest, ASlowButSteadyDownloadRunsPastTheListsDeadline)
 {
-    constexpr int deadlineMs = 2000;
+    constexpr int deadlineMs = 1000;
     vorla::Network::setDeadlineForTesting(deadlineMs);
-    const auto outcome = download(withPath(server.baseUrl(), "trickle/small.bin"));
-    ASSERT_TRUE(outcome.finished);
+    target.deleteFile();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    FirmwareDownload running(withPath(server.baseUrl(), "slow/small.bin"), target);
+    juce::Array<juce::int64> seen;
+    const auto giveUp = start + 30000.0;
+    while (!running.isFinished() && juce::Time::getMillisecondCounterHiRes() < giveUp)
+    {
+        seen.addIfNotAlreadyThere(running.getReceived());
+        juce::Thread::sleep(5);
+    }
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    ASSERT_TRUE(running.isFinished());
+    EXPECT_FALSE(running.hadError());
+    EXPECT_GT(seconds, deadlineMs / 1000.0);
+    EXPECT_TRUE(targetContent() == randomImage(512));
+    EXPECT_EQ(running.getLength(), 512);
+    EXPECT_GT(seen.size(), 3) << "progress came piece by piece";
+    std::cout << "[  figure  ] slow download (list deadline " << deadlineMs << " ms): done after "
+              << juce::String(seconds, 2) << " s\n";
+}
+
+// Without a length (or chunks) the end of the body is only the end of the connection, which a lost
+// connection looks like too: such a download needs the list's SHA-256.
+TEST_F(FirmwareDownloadTest, ABodyWhoseEndIsNotMarkedNeedsTheListsSha256)
+{
+    const auto hash = juce::SHA256(randomImage(512)).toHexString();
+    const std::tuple<const char*, juce::String, bool> rows[] = {
+        {"no-length/small.bin", {}, true},
+        {"cut/small.bin", {}, true},
+        {"cut/small.bin", hash, true},
+        {"no-length/small.bin", hash, false},
+    };
+    for (const auto& [path, sha256, error] : rows)
+    {
+        target.replaceWithText("stale");
+        FirmwareDownload running(withPath(server.baseUrl(), path), target, sha256);
+        const auto outcome = waitUntilFinished(running, juce::Time::getMillisecondCounterHiRes());
+        ASSERT_TRUE(outcome.finished) << path;
+        EXPECT_EQ(outcome.error, error) << path << " " << sha256;
+        EXPECT_EQ(target.exists(), !error) << path << " " << sha256;
+        EXPECT_EQ(running.getFailure(),
+                  sha256.isEmpty()
+                      ? "The server did not give the file's length, and the firmware list gives no "
+                        "SHA-256 for it, so a download cut short could not be told from a whole one."
+                      : "")
+            << path << " " << sha256;
+    }
+}
+
+// A libcurl that cannot be set up (older than the options need) is told as that, never as a
+// server that is down, and nothing is sent.
+TEST_F(FirmwareDownloadTest, ALibcurlThatCannotBeSetUpIsToldForWhatItIs)
+{
+    vorla::WebRequest::failSetUpForTesting(true);
+    const auto outcome = download(withPath(server.baseUrl(), "small.bin"));
+    FirmwareDownload running(withPath(server.baseUrl(), "small.bin"), target);
+    waitUntilFinished(running, juce::Time::getMillisecondCounterHiRes());
+    vorla::WebRequest::failSetUpForTesting(false);
     EXPECT_TRUE(outcome.error);
-    EXPECT_FALSE(target.exists());
-    std::cout << "[  figure  ] trickling download, deadline " << deadlineMs << " ms: error after "
-              << juce::String(outcome.seconds, 2) << " s\n";
+    EXPECT_TRUE(running.getFailure().startsWith("The download library, libcurl ")) << running.getFailure();
+    EXPECT_TRUE(
+        running.getFailure().contains("could not be set up (An unknown option was passed in to libcurl)"))
+        << running.getFailure();
+    EXPECT_TRUE(server.requestedPaths().isEmpty());
 }
 } // namespace

@@ -46,6 +46,8 @@ public:
                      const juce::String& text) override
     {
         stopQuestions.push_back({icon, title, text, false});
+        if (whileStopQuestionOpen)
+            whileStopQuestionOpen();
         return stopAnswer;
     }
     void pause(int ms, const std::function<bool()>& endEarly) override;
@@ -62,6 +64,8 @@ public:
     bool confirmAnswer = false;
     std::vector<Message> stopQuestions;
     bool stopAnswer = false;
+    // Runs while the stop question is open, before it is answered.
+    std::function<void()> whileStopQuestionOpen;
 
     std::deque<PickerAnswer> pickerAnswers;
     juce::StringArray pickerTitles;

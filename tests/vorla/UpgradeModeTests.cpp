@@ -1,5 +1,6 @@
 #include "device/VirtualMidiPorts.h"
 #include "tests/support/RecordBytes.h"
+#include "tests/vorla/LockSquatter.h"
 #include "tests/vorla/WizardFixture.h"
 #include "vorla/firmware/DeviceHelpers.h"
 #include "vorla/firmware/UpgradeLock.h"
@@ -9,8 +10,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -141,9 +140,9 @@ TEST(ClosingReset, LeavesThePortsAloneWhileAnotherUpgradeHoldsTheLock)
 {
     RecordingPorts recording;
     recording.addOutput("Vorla firmware upgrade");
-    juce::String refusal;
+    vorla::UpgradeLock::Refusal refusal;
     auto other = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
-    ASSERT_NE(other, nullptr) << refusal;
+    ASSERT_NE(other, nullptr) << refusal.reason;
 
     vorla::sendClosingReset();
     EXPECT_TRUE(recording.hexReceivedBy(0).empty()) << "another upgrade's device may be mid-write";
@@ -151,10 +150,11 @@ TEST(ClosingReset, LeavesThePortsAloneWhileAnotherUpgradeHoldsTheLock)
     vorla::sendClosingReset(std::move(other));
     EXPECT_EQ(recording.hexReceivedBy(0), resetPacket) << "the holder's own reset goes out";
     auto next = vorla::UpgradeLock::tryAcquire("next", refusal);
-    EXPECT_NE(next, nullptr) << "the reset lets go of the lock: " << refusal;
+    EXPECT_NE(next, nullptr) << "the reset lets go of the lock: " << refusal.reason;
 }
 
-TEST(DeviceHelpers, StrictNamesNeedTheUpgradeWordsAsWholeWordsInAnyCase)
+// A name passes when it has the words as whole words in any case, or anywhere in this case.
+TEST(DeviceHelpers, StrictNamesNeedTheUpgradeWordsAsWholeWordsInAnyCaseOrAnywhereInThisCase)
 {
     struct Row
     {
@@ -166,8 +166,14 @@ TEST(DeviceHelpers, StrictNamesNeedTheUpgradeWordsAsWholeWordsInAnyCase)
                         {"USB Vorla firmware upgrade", true},
                         {"VORLA FIRMWARE UPGRADE", true},
                         {"vorla firmware upgrade", true},
-                        {"Vorla firmware upgrader", false},
-                        {"XVorla firmware upgrade", false},
+                        {"Vorla firmware upgrader", true},
+                        {"Vorla firmware upgrade2", true},
+                        {"XVorla firmware upgrade", true},
+                        {"USB-Vorla firmware upgrade-2", true},
+                        {"vorla firmware upgrader", false},
+                        {"VORLA FIRMWARE UPGRADE2", false},
+                        {"xvorla firmware upgrade", false},
+                        {"Vorla  firmware upgrade", false},
                         {"Vorla firmware", false},
                         {"Arvex X", false},
                         {"", false}};
@@ -193,67 +199,6 @@ TEST(DeviceHelpers, NamesComeWithoutDuplicatesOrBlanksInSystemOrder)
               juce::StringArray({"Dravin 5 Quib in", "Arvex X in", "dravin 5 quib in"}));
 }
 
-TEST(UpgradeLock, OneHolderAtATimeAndTheRefusalNamesIt)
-{
-    juce::String refusal;
-    {
-        auto first = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
-        ASSERT_NE(first, nullptr) << refusal;
-        EXPECT_EQ(vorla::UpgradeLock::tryAcquire("the wizard", refusal), nullptr);
-        EXPECT_EQ(refusal, "another firmware upgrade is running on this computer (tesk upgrade, process " +
-                               juce::String(static_cast<int>(getpid())) + ")");
-    }
-    refusal.clear();
-    EXPECT_NE(vorla::UpgradeLock::tryAcquire("the wizard", refusal), nullptr) << "released with its holder";
-    EXPECT_EQ(refusal, "");
-}
-
-// Another process in the moment between taking the lock and writing its name into the file, or
-// between emptying the file and letting go.
-TEST(UpgradeLock, AnEmptyFileUnderAHeldLockIsWaitedOn)
-{
-    struct Row
-    {
-        const char* holderDoes;
-        const char* laterText; // written by the holder once the caller is waiting; null: nothing
-        bool releases;
-        bool taken;
-        juce::String refusal;
-    };
-    const Row rows[] = {
-        {"writes its name", "tesk upgrade, process 42", false, false,
-         "another firmware upgrade is running on this computer (tesk upgrade, process 42)"},
-        {"lets go", nullptr, true, true, ""},
-        {"never writes", nullptr, false, false,
-         "another firmware upgrade is running on this computer (holder unknown)"},
-    };
-    for (const auto& row : rows)
-    {
-        const auto path = vorla::UpgradeLock::lockFile().getFullPathName();
-        auto fd = open(path.toRawUTF8(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-        std::thread holder(
-            [&]
-            {
-                juce::Thread::sleep(20);
-                if (row.laterText != nullptr)
-                {
-                    EXPECT_GT(pwrite(fd, row.laterText, std::strlen(row.laterText), 0), 0);
-                }
-                if (row.releases)
-                    flock(fd, LOCK_UN);
-            });
-        juce::String refusal;
-        auto lock = vorla::UpgradeLock::tryAcquire("the wizard", refusal);
-        holder.join();
-        EXPECT_EQ(lock != nullptr, row.taken) << row.holderDoes;
-        EXPECT_EQ(refusal, row.refusal) << row.holderDoes;
-        lock.reset();
-        close(fd);
-    }
-}
-
 class WizardUpgradeLock : public WizardTest
 {
 protected:
@@ -276,9 +221,9 @@ protected:
 
 TEST_F(WizardUpgradeLock, EraseIsRefusedWithABoxNamingTheRunningUpgradeAndClosingResetsNothing)
 {
-    juce::String refusal;
+    vorla::UpgradeLock::Refusal refusal;
     auto running = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
-    ASSERT_NE(running, nullptr) << refusal;
+    ASSERT_NE(running, nullptr) << refusal.reason;
 
     click(2);
     EXPECT_EQ(requestMessages, 0) << "no upgrade request went out";
@@ -295,15 +240,33 @@ TEST_F(WizardUpgradeLock, EraseIsRefusedWithABoxNamingTheRunningUpgradeAndClosin
     EXPECT_EQ(upgradePortMessages, 0) << "the other upgrade's device may be mid-write";
 }
 
+TEST_F(WizardUpgradeLock, EraseRefusedBySomethingElseUnderTheLocksNameSaysWhatItIsAndWhatToDo)
+{
+    const LockSquatter squatter(false);
+    ASSERT_TRUE(squatter.bound);
+
+    click(2);
+    EXPECT_EQ(requestMessages, 0) << "no upgrade request went out";
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const auto name = vorla::UpgradeLock::lockName();
+    EXPECT_EQ(dialogs.messages[0].text, "The upgrade lock (the abstract Unix socket @" + name +
+                                            ") is taken by a socket that does not answer (Connection "
+                                            "refused).\n\nIf it is not an upgrade, end its "
+                                            "process (find it with \"ss -xap | grep " +
+                                            name +
+                                            "\"), or ask the administrator to, then click \"Erase\" again.");
+}
+
 TEST_F(WizardUpgradeLock, TheWizardHoldsTheLockFromEraseUntilItsClosingReset)
 {
     click(2);
     EXPECT_GT(requestMessages, 0);
     EXPECT_TRUE(dialogs.messages.empty());
 
-    juce::String refusal;
+    vorla::UpgradeLock::Refusal refusal;
     EXPECT_EQ(vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal), nullptr);
-    EXPECT_TRUE(refusal.contains("(the firmware wizard of Dravin Quib Tesk, process ")) << refusal;
+    EXPECT_TRUE(refusal.reason.contains("(the firmware wizard of Dravin Quib Tesk, process "))
+        << refusal.reason;
 
     window.reset();
     EXPECT_GT(upgradePortMessages, 0) << "the closing reset";
@@ -319,6 +282,6 @@ TEST_F(WizardUpgradeLock, EraseOnAnOutputThatDoesNotOpenSaysSoAndLetsGoOfTheLock
     EXPECT_EQ(dialogs.messages[0].text, "Could not open the selected MIDI output device: Dravin 5 Quib");
     EXPECT_EQ(wizard().getCurrentStep(), 0);
 
-    juce::String refusal;
-    EXPECT_NE(vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal), nullptr) << refusal;
+    vorla::UpgradeLock::Refusal refusal;
+    EXPECT_NE(vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal), nullptr) << refusal.reason;
 }

@@ -3,6 +3,7 @@
 #include "tests/support/LoopbackFirmwareServer.h"
 #include "tests/vorla/WizardFixture.h"
 #include "vorla/core/FirmwareServer.h"
+#include "vorla/core/Network.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -20,6 +21,7 @@ protected:
     void TearDown() override
     {
         vorla::FirmwareServer::setBaseAddressForTesting({});
+        vorla::Network::setDeadlineForTesting(0);
         WizardTest::TearDown();
     }
 
@@ -141,6 +143,35 @@ TEST_F(WizardServer, aDownloadThatFailsOrDoesNotMatchItsChecksumIsReported)
         EXPECT_EQ(enabledSteps(), "3 4") << c.what;
         window.reset();
     }
+}
+
+// A download that moves runs past the list's deadline, with its progress in the heading.
+TEST_F(WizardServer, aSlowDownloadRunsUntilItEndsShowingItsProgress)
+{
+    vorla::Network::setDeadlineForTesting(1000);
+    publish(entry(143, "1.4", "slow/d5q_1.4.bin"));
+    server.addFile("d5q_1.4.bin", image(1200));
+    atSelectVersion();
+    dialogs.pickerAnswers.push_back(Scripted::confirmSelection());
+    const auto heading = [this] { return dynamic_cast<juce::Label&>(child("heading")).getText(); };
+    const auto before = heading();
+    juce::StringArray headings;
+    const WhenDuringStep watch(
+        [&]
+        {
+            headings.addIfNotAlreadyThere(heading());
+            return false;
+        },
+        [] {});
+    click(4);
+
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
+    EXPECT_EQ(wizard().getCurrentStep(), 3) << "the image was taken";
+    EXPECT_EQ(heading(), before);
+    int percentages = 0;
+    for (const auto& shown : headings)
+        percentages += shown.startsWith("Downloading... ") && shown.endsWith("%") ? 1 : 0;
+    EXPECT_GT(percentages, 3) << headings.joinIntoString(" | ");
 }
 
 TEST_F(WizardServer, cancelledVersionPickerEndsTheStepWithoutAFileChooser)

@@ -187,6 +187,35 @@ TEST_F(WizardUpload, answeringGoOnToTheStopQuestionLetsTheUploadFinish)
     EXPECT_EQ(controller.getUpgradeState().packetsWritten, 8);
 }
 
+// The upload goes on while the stop question is open and ends before "Stop" is answered: the
+// upgrade succeeded, and the wizard says so instead of closing.
+TEST_F(WizardUpload, stopAnsweredAfterTheUploadHasEndedLetsStepFiveShowItsResult)
+{
+    prepareUpload(8 * 512);
+    dialogs.stopAnswer = true;
+    bool endedWhileAsked = false;
+    dialogs.whileStopQuestionOpen = [&]
+    {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+        while (wizard().isWriting() && juce::Time::getMillisecondCounter() < giveUp)
+            juce::Thread::sleep(2);
+        endedWhileAsked = !wizard().isWriting();
+    };
+    WhenDuringStep closeWindow([this] { return controller.getUpgradeState().packetsWritten >= 2; },
+                               [this] { window->closeButtonPressed(); });
+    click(5);
+
+    ASSERT_TRUE(closeWindow.fired);
+    ASSERT_TRUE(endedWhileAsked);
+    EXPECT_EQ(dialogs.stopQuestions.size(), 1u);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Firmware Upgrade Success");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(controller.getUpgradeState().packetsWritten, 8);
+    ASSERT_TRUE(controller.waitForMode(Mode::ordinary, modeTimeoutMs));
+    EXPECT_EQ(controller.getUpgradeState().resets, 1);
+}
+
 TEST_F(WizardUpload, aLaterConnectToAnotherModelUploadsWithThatModelsRules)
 {
     prepareUpload(1500);

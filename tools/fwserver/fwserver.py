@@ -12,6 +12,8 @@ segment of the path, answers in the broken ways a real server or network can:
   /redirect-file/NAME        302 to file:///NAME
   /not-xml/NAME              200 with a body that is not XML
   /no-length/NAME            the file without a Content-Length (the body ends when the connection does)
+  /cut/NAME                  the first half of the file without a Content-Length, then close (a
+                             connection lost half-way that the client cannot tell from the end)
   /silent/NAME               accepts the connection and never answers
   /stall/NAME                the headers of the file, then nothing
   /half-stall/NAME           the headers and the first half of the file, then nothing
@@ -69,6 +71,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "redirect-file": lambda name: self.redirect("file:///" + name),
             "not-xml": self.not_xml,
             "no-length": lambda name: self.serve(name, send_length=False),
+            "cut": lambda name: self.serve(name, send_length=False, body_fraction=0.5, stall_after=False),
             "silent": lambda name: self.stall(),
             "stall": lambda name: self.serve(name, body_fraction=0.0),
             "half-stall": lambda name: self.serve(name, body_fraction=0.5),
@@ -119,7 +122,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         time.sleep(STALL_SECONDS)
         self.close_connection = True
 
-    def serve(self, name, send_length=True, body_fraction=1.0, extra_length=0):
+    def serve(self, name, send_length=True, body_fraction=1.0, extra_length=0, stall_after=True):
         data = self.file_data(name)
         if data is None:
             self.not_found()
@@ -133,7 +136,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(data[: int(len(data) * body_fraction)])
-        if body_fraction < 1.0:
+        if body_fraction < 1.0 and stall_after:
             self.stall()
         elif extra_length:
             self.wfile.flush()

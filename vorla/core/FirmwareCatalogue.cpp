@@ -14,13 +14,12 @@ juce::String listFileFor(int pid)
     return pid == PID_STELMPRO_X || pid == PID_STELMPRO_XS ? "firmware-special.xml" : "firmware.xml";
 }
 
-// The list's body, read within the time limits and the size any sane list stays below; false
-// when it did not come whole.
-bool readListBody(const juce::URL& address, juce::MemoryOutputStream& body,
-                  const std::atomic<bool>& cancelled)
+// The list's body, read within the time limits and the size any sane list stays below.
+WebRequest::Answer readListBody(const juce::URL& address, juce::MemoryOutputStream& body,
+                                const std::atomic<bool>& cancelled)
 {
-    return WebRequest::get(address, Network::transferOptions(address, BoundedXml::maxBytes), &body, cancelled)
-        .succeeded();
+    return WebRequest::get(address, Network::transferOptions(address, BoundedXml::maxBytes), &body,
+                           cancelled);
 }
 } // namespace
 
@@ -37,11 +36,17 @@ juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list,
         return juce::Result::fail("Cannot fetch firmware details for Unknown product");
 
     const auto address = FirmwareServer::getBaseAddress().getChildURL(listFileFor(pid));
-    if (!Network::canConnectToWebsite(address, cancelled))
+    const auto reached = Network::canConnectToWebsite(address, cancelled);
+    if (reached.setUpFailure.isNotEmpty())
+        return juce::Result::fail(reached.setUpFailure);
+    if (!reached.succeeded())
         return juce::Result::fail("The firmware server is currently unavailable.");
 
     juce::MemoryOutputStream body;
-    if (!readListBody(address, body, cancelled))
+    const auto read = readListBody(address, body, cancelled);
+    if (read.setUpFailure.isNotEmpty())
+        return juce::Result::fail(read.setUpFailure);
+    if (!read.succeeded())
         return juce::Result::fail("Error connecting to server");
     return firmwaresFromListBody(pid, body.getMemoryBlock(), list);
 }

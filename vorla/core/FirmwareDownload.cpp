@@ -29,14 +29,33 @@ void FirmwareDownload::run()
     finished = true;
 }
 
+juce::String FirmwareDownload::getFailure() const
+{
+    return finished ? failure : juce::String();
+}
+
 bool FirmwareDownload::download()
 {
     {
         juce::FileOutputStream out(target);
         if (out.failedToOpen() || !out.setPosition(0) || out.truncate().failed())
             return false;
-        if (!WebRequest::get(url, Network::transferOptions(url, maxImageSize), &out, cancelled).succeeded())
+        const auto answer = WebRequest::get(url, Network::downloadOptions(url, maxImageSize), &out, cancelled,
+                                            [this](juce::int64 now, juce::int64 total)
+                                            {
+                                                received = now;
+                                                length = total;
+                                            });
+        failure = answer.setUpFailure;
+        if (!answer.succeeded())
             return false;
+        if (!answer.endMarked && expectedSha256.isEmpty())
+        {
+            failure =
+                "The server did not give the file's length, and the firmware list gives no SHA-256 for it, "
+                "so a download cut short could not be told from a whole one.";
+            return false;
+        }
         out.flush();
         if (out.getStatus().failed())
             return false;

@@ -10,8 +10,10 @@ namespace vorla
 // the message thread can poll it and stay responsive.
 //
 // Fails on a status outside 2xx, a body longer than the largest image (maxImageSize), a body cut
-// short, stalled or past the deadline, a SHA-256 that does not match the one expected, or cancel();
-// the target is then deleted.
+// short or stalled, a SHA-256 that does not match the one expected, a body whose end the server
+// did not mark (no length, no chunks) when no SHA-256 is expected, since a download cut short could
+// then not be told from a whole one, or cancel(); the target is then deleted. A download that
+// moves has no deadline.
 class FirmwareDownload : private juce::Thread
 {
 public:
@@ -25,6 +27,14 @@ public:
 
     // Meaningful once finished.
     bool hadError() const { return failed; }
+    // Once finished with an error: a sentence for the user when more is known than that the
+    // download failed (libcurl could not be set up, the server did not mark the file's end), or
+    // empty.
+    juce::String getFailure() const;
+
+    // Bytes received so far, and the whole length (0 while not known). Any thread.
+    juce::int64 getReceived() const { return received; }
+    juce::int64 getLength() const { return length; }
 
     // Ends the download soon, as an error; callable from any thread.
     void cancel() { cancelled = true; }
@@ -37,6 +47,9 @@ private:
     const juce::File target;
     const juce::String expectedSha256;
     std::atomic<bool> cancelled{false};
+    std::atomic<juce::int64> received{0}, length{0};
+    juce::String failure; // written before `finished`
+
     std::atomic<bool> failed{false};
     std::atomic<bool> finished{false};
 };

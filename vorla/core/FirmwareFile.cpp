@@ -6,12 +6,17 @@ namespace vorla::FirmwareFile
 {
 juce::Result check(const juce::File& file, int pid)
 {
+    return check(file, pid, file.getFileName());
+}
+
+juce::Result check(const juce::File& file, int pid, const juce::String& name)
+{
     if (!file.existsAsFile())
         return juce::Result::fail("no such file");
 
     const auto product = Product(pid);
-    if (!Product::isValidFirmwareName(pid, file.getFileNameWithoutExtension()))
-        return juce::Result::fail("Not the matching firmware! (the name \"" + file.getFileName() +
+    if (!Product::isValidFirmwareName(pid, name.upToLastOccurrenceOf(".", false, false)))
+        return juce::Result::fail("Not the matching firmware! (the name \"" + name +
                                   "\" is not a firmware name of the " + product.getName() + ")");
 
     const auto size = file.getSize();

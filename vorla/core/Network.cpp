@@ -47,7 +47,14 @@ WebRequest::Options transferOptions(const juce::URL& address, juce::int64 maxByt
     return options;
 }
 
-bool canConnectToWebsite(const juce::URL& url, const std::atomic<bool>& cancelled)
+WebRequest::Options downloadOptions(const juce::URL& address, juce::int64 maxBytes)
+{
+    auto options = transferOptions(address, maxBytes);
+    options.deadlineMs = 0;
+    return options;
+}
+
+WebRequest::Answer canConnectToWebsite(const juce::URL& url, const std::atomic<bool>& cancelled)
 {
     WebRequest::Options options;
     options.protocols = FirmwareServer::allowedProtocols(url);
@@ -55,6 +62,6 @@ bool canConnectToWebsite(const juce::URL& url, const std::atomic<bool>& cancelle
     options.stallMs = connectionTimeoutMs;
     options.deadlineMs = connectionTimeoutMs;
     options.statusOnly = true;
-    return WebRequest::get(url, options, nullptr, cancelled).succeeded();
+    return WebRequest::get(url, options, nullptr, cancelled);
 }
 } // namespace vorla::Network

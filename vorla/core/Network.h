@@ -13,7 +13,8 @@ constexpr int connectionTimeoutMs = 4000;
 constexpr int defaultStallLimitMs = 10000;
 int stallLimitMs();
 
-// The longest a list read or a file download may take as a whole, however steadily it trickles.
+// The longest a list read may take as a whole, however steadily it trickles. A file download has
+// none: while it moves it runs until it ends or is cancelled.
 constexpr int defaultDeadlineMs = 30000;
 int deadlineMs();
 
@@ -26,10 +27,12 @@ constexpr int joinTimeoutMs = 5000;
 void setStallLimitForTesting(int ms);
 void setDeadlineForTesting(int ms);
 
-// The limits of a list read or a file download from `address` whose body may be at most maxBytes long.
+// The limits of a list read from `address` whose body may be at most maxBytes long.
 WebRequest::Options transferOptions(const juce::URL& address, juce::int64 maxBytes);
+// The limits of a file download: a list read's, without its deadline.
+WebRequest::Options downloadOptions(const juce::URL& address, juce::int64 maxBytes);
 
-// True when a GET of the address answers with a status from 200 to 299 within the reachability
-// limit; the body is not read.
-bool canConnectToWebsite(const juce::URL& url, const std::atomic<bool>& cancelled);
+// A GET of the address within the reachability limit, without reading the body: succeeded() when it
+// answers with a status from 200 to 299.
+WebRequest::Answer canConnectToWebsite(const juce::URL& url, const std::atomic<bool>& cancelled);
 } // namespace vorla::Network

@@ -16,6 +16,8 @@ juce::StringArray getDeviceNames(bool outputs)
 
 bool validDeviceName(const juce::String& name, bool strict)
 {
-    return !strict || name.containsWholeWordIgnoreCase("Vorla firmware upgrade");
+    // The wider of two rules: the words as whole words in any case, or anywhere in this case.
+    const juce::String words("Vorla firmware upgrade");
+    return !strict || name.containsWholeWordIgnoreCase(words) || name.contains(words);
 }
 } // namespace vorla::DeviceHelpers

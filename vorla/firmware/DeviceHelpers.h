@@ -9,7 +9,8 @@ namespace vorla::DeviceHelpers
 juce::StringArray getDeviceNames(bool outputs);
 
 // Strict: whether the name marks an upgrade port: it holds "Vorla firmware upgrade" as whole
-// words, in any case. The wizard's steps, its closing reset and the companion all go by this.
+// words in any case, or anywhere in exactly this case ("Vorla firmware upgrade2"). The wizard's
+// steps, its closing reset and the companion all go by this.
 // Not strict: every name passes.
 bool validDeviceName(const juce::String& name, bool strict);
 } // namespace vorla::DeviceHelpers

@@ -138,10 +138,12 @@ juce::Result MidiInputHandler::sendProgram()
     reports.reserve(static_cast<size_t>(size / writePayloadSize) + 16);
 
     auto result = juce::Result::ok();
+    uploadRunning = true;
     PacingThread pacer(
         [this, &result, erase = eraseParameterFor(get_pid())]
         {
             result = runUpload(erase);
+            uploadRunning = false;
             reportsWaiting.signal();
         });
     pacer.start();

@@ -32,6 +32,9 @@ public:
     // leaves nothing to send.
     void openProgram(const juce::File& file);
     juce::Result sendProgram();
+    // Whether sendProgram()'s upload still runs: false as soon as its pacing thread is done, before
+    // sendProgram() returns. Any thread.
+    bool isUploading() const { return uploadRunning; }
     // Whether the last upload's pacing thread had realtime scheduling.
     bool wasPacedInRealtime() const { return pacedInRealtime; }
 
@@ -71,6 +74,7 @@ private:
     std::atomic<bool> resetAcknowledged{false}, writeAcknowledged{false}, eraseAcknowledged{false},
         connectAcknowledged{false};
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> uploadRunning{false};
     juce::WaitableEvent acknowledgementOrCancel;
     // Set while a realtime upload runs: the thread that delivers the answers takes realtime too.
     std::atomic<bool> raiseInputThread{false};

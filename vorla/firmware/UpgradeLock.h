@@ -3,14 +3,17 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <thread>
 
 namespace vorla
 {
 // One firmware upgrade at a time on this machine. The wizard (from its upgrade request until its
-// closing reset) and the companion's upgrade hold this lock, an advisory lock (flock) on one file
-// that every process of the program shares: /var/tmp/dravin-quib-tesk-upgrade.lock (/tmp where
-// there is no /var/tmp). The holder writes what it is into the file, so a refused one can name it.
-// The lock goes with the holder's process, however that ends.
+// closing reset) and the companion's upgrade hold this lock: a Unix socket bound under one name in
+// Linux's abstract namespace, "dravin-quib-tesk-upgrade", which every process of the program on the
+// machine shares. There is no file, so nothing planted in a shared folder can stand in for the lock
+// or be written through it, and the kernel lets go of the name with the holder's process, however
+// that ends. A refused caller connects to the holder: the kernel tells it which process and user
+// hold the name (SO_PEERCRED), and the holder answers what it is.
 class UpgradeLock
 {
 public:
@@ -18,19 +21,34 @@ public:
     UpgradeLock(const UpgradeLock&) = delete;
     UpgradeLock& operator=(const UpgradeLock&) = delete;
 
-    // Takes the lock at once for `holder` (a short description such as "tesk upgrade"), or returns
-    // null with `refusal` set to a sentence that names the upgrade already running.
-    static std::unique_ptr<UpgradeLock> tryAcquire(const juce::String& holder, juce::String& refusal);
+    struct Refusal
+    {
+        // What stands in the way, e.g. "another firmware upgrade is running on this computer
+        // (tesk upgrade, process 42)".
+        juce::String reason;
+        // What the user can do about it, e.g. "one upgrade at a time: wait until it has ended".
+        juce::String remedy;
+        bool upgradeRunning = false;
+    };
 
-    static juce::File lockFile();
-    // Puts the lock at `file` instead (an empty file restores the default), so that tests running
-    // side by side each have their own machine.
-    static void setLockFileForTesting(const juce::File& file);
+    // Takes the lock at once for `holder` (a short description such as "tesk upgrade"), or returns
+    // null with `refusal` saying why. A holder that does not answer is waited on for a moment.
+    static std::unique_ptr<UpgradeLock> tryAcquire(const juce::String& holder, Refusal& refusal);
+
+    static juce::String lockName();
+    // Uses the abstract name `name` instead (an empty one restores the default), so that tests
+    // running side by side each have a machine of their own.
+    static void setLockNameForTesting(const juce::String& name);
 
 private:
-    explicit UpgradeLock(int descriptor) : fd(descriptor) {}
-    // Writes the holder's name into the locked file and owns the descriptor from then on.
-    static std::unique_ptr<UpgradeLock> takenBy(int fd, const juce::String& holder);
-    int fd;
+    UpgradeLock(int listening, int stopEvent, const juce::String& holder);
+    // Tells every caller that connects what holds the lock, until the stop event.
+    void answerCallers(juce::String answer);
+
+    int socketFd;
+    int stopFd;
+    std::thread answering;
 };
+
+juce::String describe(const UpgradeLock::Refusal& refusal);
 } // namespace vorla

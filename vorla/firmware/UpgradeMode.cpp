@@ -35,7 +35,7 @@ std::unique_ptr<MidiOut> sendUpgradeRequest(const juce::String& portName, int pi
 
 void sendClosingReset(std::unique_ptr<UpgradeLock> held)
 {
-    juce::String refusal;
+    UpgradeLock::Refusal refusal;
     const auto lock = held != nullptr ? std::move(held) : UpgradeLock::tryAcquire("a closing reset", refusal);
     if (lock == nullptr)
         return;

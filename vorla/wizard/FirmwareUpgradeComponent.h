@@ -56,7 +56,7 @@ public:
     // Whether a step is running (in a nested message loop of its own).
     bool isStepRunning() const { return runningSteps > 0; }
     // Whether step 5's upload is running: stopping it now leaves the device without firmware.
-    bool isWriting() const { return uploading; }
+    bool isWriting() const { return uploading && midiHandler != nullptr && midiHandler->isUploading(); }
 
     int getCurrentStep() const { return currentStep; }
     double getProgress() const { return progress; }

@@ -96,14 +96,15 @@ void FirmwareUpgradeComponent::enterUpgradeMode()
     const bool lockTakenHere = upgradeLock == nullptr;
     if (lockTakenHere)
     {
-        juce::String refusal;
+        UpgradeLock::Refusal refusal;
         upgradeLock = UpgradeLock::tryAcquire("the firmware wizard of Dravin Quib Tesk", refusal);
         if (upgradeLock == nullptr)
         {
-            showMessage(
-                juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
-                refusal.substring(0, 1).toUpperCase() + refusal.substring(1) +
-                    ".\n\nOne upgrade at a time: wait until it has ended, then click \"Erase\" again.");
+            const auto sentence = [](const juce::String& text)
+            { return text.substring(0, 1).toUpperCase() + text.substring(1); };
+            showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
+                        sentence(refusal.reason) + ".\n\n" + sentence(refusal.remedy) +
+                            ", then click \"Erase\" again.");
             return;
         }
     }
@@ -218,12 +219,27 @@ void FirmwareUpgradeComponent::downloadFirmware(const juce::URL& url, const juce
     {
         FirmwareDownload download(url, programFile, expectedSha256);
         const juce::ScopedValueSetter<FirmwareDownload*> running(runningDownload, &download);
-        if (!runMessageLoopUntil([&] { return download.isFinished() || closing; }) || closing)
+        const auto heading = headingLabel.getText();
+        const auto showProgress = [&]
+        {
+            const auto done = download.getReceived(), whole = download.getLength();
+            setHeading(whole > 0 ? "Downloading... " + juce::String(done * 100 / whole) + "%"
+                                 : "Downloading... " + juce::String(done / 1024) + " KB");
+        };
+        const bool ended = runMessageLoopUntil(
+            [&]
+            {
+                showProgress();
+                return download.isFinished() || closing;
+            });
+        setHeading(heading);
+        if (!ended || closing)
             return;
         if (download.hadError())
         {
+            const auto failure = download.getFailure();
             showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Donwload",
-                        "Could not download firmware file");
+                        "Could not download firmware file" + (failure.isNotEmpty() ? "\n\n" + failure : ""));
             return;
         }
     }

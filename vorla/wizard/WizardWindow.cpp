@@ -26,9 +26,15 @@ WizardWindow::~WizardWindow() = default;
 
 void WizardWindow::closeButtonPressed()
 {
-    if (wizard.isWriting() && !UpgradeDialogs::current().confirmStop(juce::MessageBoxIconType::WarningIcon,
-                                                                     "Stop Upgrade", stopUpgradeQuestion))
-        return;
+    if (wizard.isWriting())
+    {
+        const bool stop = UpgradeDialogs::current().confirmStop(juce::MessageBoxIconType::WarningIcon,
+                                                                "Stop Upgrade", stopUpgradeQuestion);
+        // The upload goes on while the question is open. Once it has ended there is nothing to
+        // stop, and step 5 shows how it went.
+        if (!stop || !wizard.isWriting())
+            return;
+    }
     wizard.closeRequested();
     UpgradeDialogs::current().dismissAbove(*this);
     setVisible(false);
