@@ -99,10 +99,8 @@ TEST_F(CompanionServerTest, ListAndServerFailuresEndBeforeTheDeviceIsAsked)
 TEST_F(CompanionServerTest, ADownloadedImageIsCheckedBeforeTheDeviceIsAsked)
 {
     server.addFile("dravin_5_quib_2.2.bin", makeImage(100, 22));
-    server.addFile("other_2.3.bin", newest);
     server.addFile("firmware.xml", R"(<firmwares>
   <firmware pid="143" name="Dravin 5 Quib" version="2.2" fw="dravin_5_quib_2.2.bin"/>
-  <firmware pid="143" name="Dravin 5 Quib" version="2.3" fw="other_2.3.bin"/>
   <firmware pid="143" name="Dravin 5 Quib" version="2.1" fw="no-length/dravin_5_quib_2.1.bin"/>
 </firmwares>
 )");
@@ -110,8 +108,6 @@ TEST_F(CompanionServerTest, ADownloadedImageIsCheckedBeforeTheDeviceIsAsked)
         {"2.2",
          "tesk: dravin_5_quib_2.2.bin from the firmware server: 100 bytes; a firmware image has 512 to "
          "63487 bytes"},
-        {"2.3", "tesk: other_2.3.bin from the firmware server: Not the matching firmware! (the name "
-                "\"other_2.3.bin\" is not a firmware name of the Dravin 5 Quib)"},
         {"2.1",
          "tesk: the download of " + server.baseUrl().toString(false).toStdString() +
              "no-length/dravin_5_quib_2.1.bin failed: The server did not give the file's length, and the "

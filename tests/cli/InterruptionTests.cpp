@@ -37,7 +37,9 @@ TEST(ScopedInterruption, CtrlCEndsABlockingCallAndIsCountedUpToTwo)
         }
         const bool ended = readError != 0;
         if (!ended)
+        {
             ASSERT_EQ(write(ends[1], "x", 1), 1);
+        }
         reader.join();
         EXPECT_TRUE(ended) << "the read went on after Ctrl-C";
         EXPECT_EQ(readError, EINTR);

@@ -72,8 +72,10 @@ def state_of(path):
             os.readlink(path) if stat.S_ISLNK(st.st_mode) else None)
 
 
-def own_file(work, name):
-    path = os.path.join(work, name)
+def own_file(name):
+    """A file of the upgrading user's own in /var/tmp, beside the old lock path (a hard link cannot
+    cross file systems)."""
+    path = os.path.join("/var/tmp", name)
     with open(path, "wb") as f:
         f.write(b"the user's own notes\n")
     os.chown(path, RUNNER, RUNNER)
@@ -81,38 +83,38 @@ def own_file(work, name):
     return path
 
 
-def plant_fifo(work):
+def plant_fifo():
     os.mkfifo(OLD_LOCK, 0o600)
     os.chown(OLD_LOCK, OTHER, OTHER)
     return [OLD_LOCK], None
 
 
-def plant_hard_link(work):
+def plant_hard_link():
     # As where hard links are not protected: root makes the link another user could have made.
-    victim = own_file(work, "hard.txt")
+    victim = own_file("hard.txt")
     os.link(victim, OLD_LOCK)
     return [OLD_LOCK, victim], None
 
 
-def plant_symbolic_link(work):
-    victim = own_file(work, "soft.txt")
+def plant_symbolic_link():
+    victim = own_file("soft.txt")
     os.symlink(victim, OLD_LOCK)
     os.lchown(OLD_LOCK, OTHER, OTHER)
     return [OLD_LOCK, victim], None
 
 
-def plant_locked_file(work):
+def plant_locked_file():
     with open(OLD_LOCK, "wb") as f:
         f.write(b"another user's lock\n")
     os.chown(OLD_LOCK, OTHER, OTHER)
     os.chmod(OLD_LOCK, 0o644)
-    holder = subprocess.Popen(as_user(OTHER, ["flock", "--exclusive", OLD_LOCK, "sleep", "600"]))
+    holder = subprocess.Popen(as_user(OTHER, ["flock", "--exclusive", "--no-fork", OLD_LOCK, "sleep", "600"]))
     return [OLD_LOCK], holder
 
 
-def planted_files_change_nothing(upgrades, work):
+def planted_files_change_nothing(upgrades):
     for plant in (plant_fifo, plant_hard_link, plant_symbolic_link, plant_locked_file):
-        watched, holder = plant(work)
+        watched, holder = plant()
         try:
             before = [state_of(p) for p in watched]
             code, err, device = upgrades.run(RUNNER)
@@ -124,7 +126,8 @@ def planted_files_change_nothing(upgrades, work):
             if holder is not None:
                 holder.kill()
                 holder.wait()
-            os.remove(OLD_LOCK)
+            for path in watched:
+                os.remove(path)
 
 
 def another_users_upgrade_is_named(upgrades):
@@ -165,7 +168,7 @@ def main():
         shutil.copy(args.program, program)
         os.chmod(program, 0o755)
         upgrades = Upgrades(program, work)
-        planted_files_change_nothing(upgrades, work)
+        planted_files_change_nothing(upgrades)
         another_users_upgrade_is_named(upgrades)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -215,6 +215,8 @@ TEST_F(FirmwareDownloadTest, ASlowButSteadyDownloadRunsPastTheListsDeadline)
 {
     constexpr int deadlineMs = 1000;
     vorla::Network::setDeadlineForTesting(deadlineMs);
+    // The server's first second without a byte stays within the ordinary stall limit.
+    vorla::Network::setStallLimitForTesting(0);
     target.deleteFile();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     FirmwareDownload running(withPath(server.baseUrl(), "slow/small.bin"), target);

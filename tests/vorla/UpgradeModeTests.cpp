@@ -106,7 +106,7 @@ TEST(ClosingReset, GoesToEveryUpgradePortAndNoOther)
 {
     RecordingPorts recording;
     for (const auto* name : {"Vorla firmware upgrade", "Arvex X", "Vorla firmware upgrade 2",
-                             "VORLA FIRMWARE UPGRADE", "Vorla firmware upgrader"})
+                             "VORLA FIRMWARE UPGRADE", "Vorla firmware upgrader", "vorla firmware upgrader"})
         recording.addOutput(name);
 
     vorla::sendClosingReset();
@@ -115,7 +115,8 @@ TEST(ClosingReset, GoesToEveryUpgradePortAndNoOther)
     EXPECT_TRUE(recording.hexReceivedBy(1).empty());
     EXPECT_EQ(recording.hexReceivedBy(2), resetPacket);
     EXPECT_EQ(recording.hexReceivedBy(3), resetPacket) << "the same rule as \"Activate\"";
-    EXPECT_TRUE(recording.hexReceivedBy(4).empty());
+    EXPECT_EQ(recording.hexReceivedBy(4), resetPacket) << "the words in this case, run into a letter";
+    EXPECT_TRUE(recording.hexReceivedBy(5).empty());
 
     // At least 2 ms before every message, and the second port only after the first one's 10 ms.
     const auto first = recording.timesAt(0);

@@ -197,8 +197,9 @@ TEST_F(WizardUpload, stopAnsweredAfterTheUploadHasEndedLetsStepFiveShowItsResult
     dialogs.whileStopQuestionOpen = [&]
     {
         const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+        // The box's own loop runs the message loop meanwhile.
         while (wizard().isWriting() && juce::Time::getMillisecondCounter() < giveUp)
-            juce::Thread::sleep(2);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         endedWhileAsked = !wizard().isWriting();
     };
     WhenDuringStep closeWindow([this] { return controller.getUpgradeState().packetsWritten >= 2; },
@@ -210,7 +211,7 @@ TEST_F(WizardUpload, stopAnsweredAfterTheUploadHasEndedLetsStepFiveShowItsResult
     EXPECT_EQ(dialogs.stopQuestions.size(), 1u);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Firmware Upgrade Success");
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(enabledSteps(), "1") << "step 5 ran to its end";
     EXPECT_EQ(controller.getUpgradeState().packetsWritten, 8);
     ASSERT_TRUE(controller.waitForMode(Mode::ordinary, modeTimeoutMs));
     EXPECT_EQ(controller.getUpgradeState().resets, 1);

@@ -123,8 +123,8 @@ UpgradeLock::Refusal refusalFor(const Holder& holder, const juce::String& name)
 {
     const auto socketName = "the upgrade lock (the abstract Unix socket @" + name + ")";
     if (holder.error != 0)
-        return {socketName + " is taken by a socket that does not answer (" + std::strerror(holder.error) +
-                    ")",
+        return {socketName + " is taken by a socket that does not answer (" +
+                    juce::String(std::strerror(holder.error)) + ")",
                 "if it is not an upgrade, end its process (find it with \"ss -xap | grep " + name +
                     "\"), or ask the administrator to",
                 false};
@@ -150,7 +150,7 @@ UpgradeLock::Refusal refusalFor(const Holder& holder, const juce::String& name)
 UpgradeLock::Refusal cannotMake(int error, const juce::String& name)
 {
     return {"the upgrade lock (the abstract Unix socket @" + name + ") cannot be made (" +
-                std::strerror(error) + ")",
+                juce::String(std::strerror(error)) + ")",
             "this is not another upgrade: try again, and if it goes on, ask the administrator whether this "
             "program may make Unix sockets",
             false};
