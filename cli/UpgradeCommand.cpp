@@ -5,6 +5,7 @@
 #include "cli/ServerFirmware.h"
 #include "cli/UploadProgress.h"
 #include "vorla/core/FirmwareFile.h"
+#include "vorla/core/Product.h"
 #include "vorla/firmware/DeviceHelpers.h"
 #include "vorla/firmware/MidiInputHandler.h"
 #include "vorla/firmware/UpgradeLock.h"
@@ -28,6 +29,18 @@ constexpr int sliceMs = 10;
 bool isUpgradePort(const juce::String& name)
 {
     return vorla::DeviceHelpers::validDeviceName(name, true);
+}
+
+// "141 (Dravin 3 Quib), ... or 145 (Dravin 8 Quib)": the five models with their ids.
+juce::String familyModelList()
+{
+    juce::StringArray models;
+    for (int pid = vorla::PID_DRAVIN_3_QUIB; pid <= vorla::PID_DRAVIN_8_QUIB; ++pid)
+        models.add(juce::String(pid) + " (" + vorla::Product::getName(static_cast<vorla::Product::PID>(pid)) +
+                   ")");
+    const auto last = models.strings.getLast();
+    models.remove(models.size() - 1);
+    return models.joinIntoString(", ") + " or " + last;
 }
 
 // The upgrade ports that are both an output and an input, a name once for each port.
@@ -139,6 +152,11 @@ int upgrade(const CommandLine& line, const Console& console)
 
     // A device already in upgrade mode does not tell its product by its port name.
     const bool inUpgradeMode = isUpgradePort(port);
+    if (inUpgradeMode && !line.has("pid"))
+        return console.fail(ExitCode::usage,
+                            "upgrade: --pid is missing: a device in firmware upgrade mode does "
+                            "not tell its model; give --pid " +
+                                familyModelList());
     int pid = 0;
     if (const auto chosen = Arguments::productId(line, inUpgradeMode ? juce::String() : port, false, pid);
         chosen.failed())

@@ -40,6 +40,7 @@ struct VirtualMidiPorts::State : juce::Thread
     std::vector<OutputPort> outputs;
     std::vector<InputPort> inputs;
     std::set<juce::String> refusing;
+    std::map<juce::String, int> openings;
     std::map<int, OpenInput> openInputs; // keyed by handle number
     std::deque<Queued> queue;
     int nextId = 1;
@@ -213,6 +214,13 @@ bool VirtualMidiPorts::waitUntilDelivered(int timeoutMs)
     }
 }
 
+int VirtualMidiPorts::outputOpenings(const juce::String& name) const
+{
+    const juce::ScopedLock sl(state->lock);
+    const auto found = state->openings.find(name);
+    return found != state->openings.end() ? found->second : 0;
+}
+
 juce::StringArray VirtualMidiPorts::outputNames()
 {
     const juce::ScopedLock sl(state->lock);
@@ -239,6 +247,7 @@ std::unique_ptr<MidiOut> VirtualMidiPorts::openOutput(int index)
     const auto& port = state->outputs[static_cast<size_t>(index)];
     if (state->refusing.count(port.name) > 0)
         return nullptr;
+    ++state->openings[port.name];
     return std::make_unique<VirtualOut>(state, port.id);
 }
 

@@ -35,6 +35,9 @@ public:
     // Blocks until every queued input message has been handed to the program's callbacks.
     bool waitUntilDelivered(int timeoutMs);
 
+    // How many times the program has opened an output of that name so far.
+    int outputOpenings(const juce::String& name) const;
+
     juce::StringArray outputNames() override;
     juce::StringArray inputNames() override;
     std::unique_ptr<MidiOut> openOutput(int index) override;

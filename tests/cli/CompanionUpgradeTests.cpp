@@ -125,7 +125,11 @@ TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
         {{"upgrade", "dravin_5_quib_2.0.bin", "Other Synth"},
          2,
          "tesk: Other Synth: not a product of the catalogue by its name; give --pid"},
-        {{"upgrade", "dravin_5_quib_2.0.bin", "Vorla firmware upgrade"}, 2, "tesk: --pid is needed"},
+        {{"upgrade", "dravin_5_quib_2.0.bin", "Vorla firmware upgrade"},
+         2,
+         "tesk: upgrade: --pid is missing: a device in firmware upgrade mode does not tell its model; give "
+         "--pid 141 (Dravin 3 Quib), 142 (Dravin 4 Quib), 143 (Dravin 5 Quib), 144 (Dravin 6 Quib) or 145 "
+         "(Dravin 8 Quib)"},
         {{"upgrade", "--pid", "2000", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"},
          2,
          "tesk: --pid 2000: not a product of the catalogue"},

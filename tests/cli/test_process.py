@@ -79,6 +79,8 @@ def interrupt_upload(program, work, env, report):
     assert 0 < upgrade["packetsWritten"] < 124, upgrade["packetsWritten"]
     assert upgrade["faults"] == [], "the upload ended inside a packet: " + str(upgrade["faults"])
     assert upgrade["resets"] == 1, "no closing reset reached the device"
+    assert upgrade["erased"] and upgrade["mode"] in ("restarting", "upgrade"), \
+        "a stopped write left the device with firmware: " + str(upgrade)
     os.remove(os.path.join(work, "dravin_5_quib_3.0.bin"))
 
 

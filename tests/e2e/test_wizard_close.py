@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Closing the wizard mid-upload with Escape: the wizard asks first, and once told to stop the upload
-stops at once, no message box follows, the program keeps running, and the closing reset brings the
-simulated controller back to its ordinary mode."""
+stops at once, no message box follows, the program keeps running, and after the closing reset the
+simulated controller, its flash erased, restarts in firmware upgrade mode."""
 
 import harness
 import wizard_steps as w
@@ -27,9 +27,9 @@ def body(s):
     wait_until("the wizard to close", lambda: wizard not in w.wizard_windows(s), timeout=10)
     s.screenshot("wizard-closed")
 
-    report = wait_until("the controller back in ordinary mode",
-                        lambda: (r := w.upgrade_report(s)).get("mode") == "ordinary" and r)
-    check(report["resets"] >= 1, "no reset reached the controller")
+    report = wait_until("the controller restarted in upgrade mode",
+                        lambda: (r := w.upgrade_report(s)).get("mode") == "upgrade" and r.get("resets") and r)
+    check(report["erased"], "the controller has firmware after a stopped write")
     check(report["packetsWritten"] < 124, "the upload ran to its end")
     check(s.app.poll() is None, "the program ended")
     boxes = [e for e in s.windows_logged()[logged:] if e.get("kind") == "messageBox"]

@@ -82,6 +82,7 @@ TEST(DumpReport, ReportsWhatTheControllerSawInUpgradeMode)
     upgrade.erases = 1;
     upgrade.packetsWritten = 2;
     upgrade.resets = 3;
+    upgrade.erased = true;
     upgrade.flash = {0x00, 0xAB, 0x7F};
     upgrade.faults = {UpgradeFault::badChecksum, UpgradeFault::counterOutOfOrder};
     upgrade.writeTiming.messages = 1060;
@@ -95,6 +96,7 @@ TEST(DumpReport, ReportsWhatTheControllerSawInUpgradeMode)
     EXPECT_EQ(static_cast<int>(u["erases"]), 1);
     EXPECT_EQ(static_cast<int>(u["packetsWritten"]), 2);
     EXPECT_EQ(static_cast<int>(u["resets"]), 3);
+    EXPECT_TRUE(static_cast<bool>(u["erased"]));
     EXPECT_EQ(static_cast<int>(u["flashSize"]), 3);
     EXPECT_EQ(u["flashHex"].toString(), "00ab7f");
     ASSERT_EQ(u["faults"].size(), 2);

@@ -1,5 +1,6 @@
 #include "tests/support/UploadSupport.h"
 #include "tools/simcontroller/UpgradeDecoder.h"
+#include "vorla/firmware/UploadTiming.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,68 @@ TEST(SimulatedUpgrade, TheShortRequestAloneRestartsOnlyTheFirstFourDravins)
         controller.setUpgradeBehaviour(quick);
         MidiPorts::system().openOutput(0)->sendMessageNow(vorla::makeFirmwareUpgradeRequestX(pid, 8));
         EXPECT_EQ(controller.waitForMode(Mode::upgrade, restarts ? 5000 : 200), restarts) << pid;
+    }
+}
+
+// An upload whose write phase ends early leaves the controller erased: the closing reset, every
+// unplugging and plugging in bring it back in upgrade mode, until a whole upload ends with its own
+// reset.
+TEST(SimulatedUpgrade, AnUnfinishedWriteKeepsItInUpgradeModeUntilAnUploadEnds)
+{
+    const ScopedMacMajor noPacing(0);
+    const vorla::UploadTiming::ScopedTimingForTesting shortPolls(1);
+    const ImageFile image(4 * 512);
+    struct Row
+    {
+        const char* how;
+        SimulatedController::UpgradeBehaviour behaviour;
+    };
+    SimulatedController::UpgradeBehaviour silent, vanishing;
+    silent.silentFrom = SimulatedController::UpgradePoint{UpgradeCommand::write, 2};
+    vanishing.vanishAfterWritePacket = 1;
+    for (const auto& row : {Row{"given up at packet 2", silent}, Row{"unplugged after packet 1", vanishing}})
+    {
+        DeviceInUpgradeMode device;
+        ASSERT_TRUE(device.entered) << row.how;
+        device.behave(row.behaviour);
+        {
+            RecordingOwner owner;
+            vorla::MidiInputHandler handler(owner);
+            handler.start(SimulatedController::upgradePortName);
+            handler.openProgram(image.file.getFile());
+            EXPECT_EQ(handler.sendProgram().getErrorMessage(), "Could not write new firmware") << row.how;
+        }
+        vorla::sendClosingReset();
+        if (row.behaviour.vanishAfterWritePacket)
+            EXPECT_EQ(device.controller.getMode(), Mode::absent) << row.how;
+        else
+            EXPECT_TRUE(device.controller.waitForMode(Mode::upgrade, 5000)) << row.how;
+        EXPECT_TRUE(device.controller.getUpgradeState().erased) << row.how;
+
+        device.controller.unplug();
+        device.controller.plugIn();
+        EXPECT_EQ(device.controller.getMode(), Mode::upgrade) << row.how;
+        EXPECT_EQ(device.ports.outputNames(), juce::StringArray({SimulatedController::upgradePortName}))
+            << row.how;
+
+        device.behave({});
+        RecordingOwner owner;
+        vorla::MidiInputHandler handler(owner);
+        handler.start(SimulatedController::upgradePortName);
+        handler.openProgram(image.file.getFile());
+        const auto result = handler.sendProgram();
+        ASSERT_TRUE(result.wasOk()) << row.how << ": " << result.getErrorMessage();
+        ASSERT_TRUE(device.controller.waitForMode(Mode::ordinary, 5000)) << row.how;
+        const auto state = device.controller.getUpgradeState();
+        EXPECT_FALSE(state.erased) << row.how;
+        EXPECT_EQ(state.flash.size(), image.image.getSize()) << row.how;
+        EXPECT_EQ(0, std::memcmp(state.flash.data(), image.image.getData(), image.image.getSize()))
+            << row.how;
+        EXPECT_EQ(device.ports.outputNames(), juce::StringArray({"Dravin 5 Quib"})) << row.how;
+
+        device.controller.unplug();
+        device.controller.plugIn();
+        EXPECT_EQ(device.controller.getMode(), Mode::ordinary) << row.how;
     }
 }
 

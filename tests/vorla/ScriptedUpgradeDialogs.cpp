@@ -55,6 +55,22 @@ ScriptedUpgradeDialogs::PickerAnswer ScriptedUpgradeDialogs::choose(const juce::
     };
 }
 
+ScriptedUpgradeDialogs::PickerAnswer ScriptedUpgradeDialogs::seeing(juce::StringArray& items,
+                                                                    juce::String& selected, PickerAnswer then)
+{
+    return [&items, &selected, then](juce::Component& picker)
+    {
+        for (auto* child : picker.getChildren())
+            if (auto* box = dynamic_cast<juce::ComboBox*>(child))
+            {
+                for (int i = 0; i < box->getNumItems(); ++i)
+                    items.add(box->getItemText(i));
+                selected = box->getText();
+            }
+        return then(picker);
+    };
+}
+
 ScriptedUpgradeDialogs::PickerAnswer ScriptedUpgradeDialogs::cancel()
 {
     return [](juce::Component&) { return 0; };

@@ -30,6 +30,13 @@ public:
     {
         messages.push_back({icon, title, text, false});
     }
+    bool showMessageWithOffer(juce::MessageBoxIconType icon, const juce::String& title,
+                              const juce::String& text, const juce::String& offer) override
+    {
+        messages.push_back({icon, title, text, false});
+        offers.add(offer);
+        return takeOffer;
+    }
     void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
                           const juce::String& text) override
     {
@@ -58,8 +65,13 @@ public:
     static PickerAnswer choose(const juce::String& itemText);
     static PickerAnswer confirmSelection();
     static PickerAnswer cancel();
+    // Notes the items of the picker's box and the selected one, then answers with `then`.
+    static PickerAnswer seeing(juce::StringArray& items, juce::String& selected, PickerAnswer then);
 
     std::vector<Message> messages;
+    // The second buttons of the boxes that had one, and whether the user takes them.
+    juce::StringArray offers;
+    bool takeOffer = false;
     std::vector<Message> confirmations;
     bool confirmAnswer = false;
     std::vector<Message> stopQuestions;

@@ -97,15 +97,8 @@ TEST_F(WizardServer, offersTheProductsVersionsAndLoadsTheChosenOne)
             entry(143, "1.3", "d5q_1.3.bin"));
     atSelectVersion();
     juce::StringArray offered;
-    dialogs.pickerAnswers.push_back(
-        [&](juce::Component& picker)
-        {
-            for (auto* child : picker.getChildren())
-                if (auto* box = dynamic_cast<juce::ComboBox*>(child))
-                    for (int i = 0; i < box->getNumItems(); ++i)
-                        offered.add(box->getItemText(i));
-            return 1;
-        });
+    juce::String selected;
+    dialogs.pickerAnswers.push_back(Scripted::seeing(offered, selected, Scripted::confirmSelection()));
     click(4);
 
     EXPECT_EQ(dialogs.pickerTitles, juce::StringArray("Firmware Version"));
@@ -208,4 +201,27 @@ TEST_F(WizardServer, aSecondClickDuringTheDownloadDoesNothingAndClosingEndsIt)
     EXPECT_EQ(step, 2);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.chooserTitles.isEmpty());
+}
+
+// A device found in upgrade mode gets the versions of the model the user named, and no other
+// model's: the port name of a device in upgrade mode tells nothing.
+TEST_F(WizardServer, aDeviceInUpgradeModeIsOfferedTheVersionsOfTheChosenModelOnly)
+{
+    publish(entry(142, "2.0", "d4q.bin") + entry(143, "1.4", "d5q_1.4.bin") + entry(141, "1.1", "d3q.bin"));
+    addPorts("Vorla firmware upgrade");
+    makeWizard(143, true);
+    dialogs.takeOffer = true;
+    dialogs.pickerAnswers.push_back(Scripted::choose("Vorla firmware upgrade"));
+    dialogs.pickerAnswers.push_back(Scripted::choose("Dravin 4 Quib"));
+    click(1);
+    dialogs.pickerAnswers.push_back(Scripted::choose("Vorla firmware upgrade"));
+    click(3);
+    ASSERT_EQ(wizard().getCurrentStep(), 2);
+
+    juce::StringArray offered;
+    juce::String selected;
+    dialogs.pickerAnswers.push_back(Scripted::seeing(offered, selected, Scripted::cancel()));
+    click(4);
+    EXPECT_EQ(offered, juce::StringArray("Dravin 5 Quib v2.0"))
+        << "the entry of pid 142 (its name as listed)";
 }

@@ -3,6 +3,7 @@
 #include "tests/support/UploadSupport.h"
 #include "tests/vorla/WizardFixture.h"
 #include "tools/simcontroller/SimulatedController.h"
+#include "vorla/firmware/UploadTiming.h"
 
 using Scripted = ScriptedUpgradeDialogs;
 using Mode = SimulatedController::Mode;
@@ -120,9 +121,10 @@ TEST_F(WizardUpload, closingMidUploadEndsTheUploadAndResetsTheDevice)
     EXPECT_LT(controller.getUpgradeState().packetsWritten, 124);
 
     window.reset();
-    ASSERT_TRUE(controller.waitForMode(Mode::ordinary, modeTimeoutMs))
-        << "the closing reset reached the device";
+    ASSERT_TRUE(controller.waitForMode(Mode::upgrade, modeTimeoutMs))
+        << "the closing reset restarts the device, its write stopped, in upgrade mode";
     EXPECT_EQ(controller.getUpgradeState().resets, 1);
+    EXPECT_TRUE(controller.getUpgradeState().erased);
 }
 
 TEST_F(WizardUpload, theUploadRunsOnItsOwnThreadSoAClosingMidPacketAsksThenEndsItAndResets)
@@ -167,8 +169,8 @@ TEST_F(WizardUpload, theUploadRunsOnItsOwnThreadSoAClosingMidPacketAsksThenEndsI
     EXPECT_TRUE(child("updateName").isEnabled());
 
     window.reset();
-    ASSERT_TRUE(controller.waitForMode(Mode::ordinary, modeTimeoutMs))
-        << "the closing reset reached the device";
+    ASSERT_TRUE(controller.waitForMode(Mode::upgrade, modeTimeoutMs))
+        << "the closing reset restarts the device, its write stopped, in upgrade mode";
     EXPECT_EQ(controller.getUpgradeState().resets, 1);
     EXPECT_TRUE(controller.getUpgradeState().faults.empty());
 }
@@ -295,4 +297,54 @@ TEST_F(WizardUpload, closingWhileAPickerIsOpenDismissesItAndTheStepShowsNothing)
 
     click(1);
     EXPECT_EQ(dialogs.pickerTitles.size(), 1) << "no further picker once closing";
+}
+
+// A write that ended early leaves the device erased, in upgrade mode after the closing reset; the
+// wizard opened anew takes it there: "Connect" on its upgrade port, "Upgrade It Now", the model,
+// then "Activate", the file and "Upgrade" bring it back to its ordinary mode with the image.
+TEST_F(WizardUpload, aDeviceLeftInUpgradeModeIsUpgradedFromActivateOn)
+{
+    const vorla::UploadTiming::ScopedTimingForTesting shortPolls(1);
+    SimulatedController::UpgradeBehaviour silent;
+    silent.silentFrom = SimulatedController::UpgradePoint{UpgradeCommand::write, 2};
+    controller.setUpgradeBehaviour(silent);
+    prepareUpload(4 * 512);
+    click(5);
+    window.reset();
+    ASSERT_TRUE(controller.waitForMode(Mode::upgrade, modeTimeoutMs));
+    ASSERT_TRUE(controller.getUpgradeState().erased);
+    controller.unplug();
+    controller.plugIn();
+    ASSERT_EQ(controller.getMode(), Mode::upgrade);
+    controller.setUpgradeBehaviour({});
+
+    makeWizard(143, false);
+    dialogs.messages.clear();
+    dialogs.pauses.clear();
+    dialogs.takeOffer = true;
+    dialogs.pickerAnswers.push_back(Scripted::choose("Vorla firmware upgrade"));
+    dialogs.pickerAnswers.push_back(Scripted::choose("Dravin 5 Quib"));
+    click(1);
+    ASSERT_EQ(wizard().getCurrentStep(), 1);
+    EXPECT_EQ(enabledSteps(), "1 3");
+    EXPECT_EQ(dialogs.pauses, std::vector<int>{}) << "no upgrade request and no restart wait";
+    dialogs.pickerAnswers.push_back(Scripted::choose("Vorla firmware upgrade"));
+    click(3);
+    image = firmwareFile("dravin_5_quib_1.3.bin", 3000);
+    dialogs.fileAnswers.push_back([this] { return image; });
+    click(4);
+    ASSERT_EQ(enabledSteps(), "3 4 5");
+    click(5);
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].title, "Firmware Upgrade Success");
+    ASSERT_TRUE(controller.waitForMode(Mode::ordinary, modeTimeoutMs));
+    const auto state = controller.getUpgradeState();
+    EXPECT_FALSE(state.erased);
+    EXPECT_EQ(state.upgradeRequests, 1) << "only the first upgrade's request";
+    EXPECT_TRUE(state.faults.empty());
+    const auto expected = imageBytes();
+    ASSERT_GE(state.flash.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), state.flash.begin()));
+    EXPECT_EQ(ports.outputNames(), juce::StringArray("Dravin 5 Quib"));
 }

@@ -51,6 +51,7 @@ juce::var upgradeToJson(const SimulatedController::UpgradeState& upgrade)
 
     auto* object = new juce::DynamicObject();
     object->setProperty("mode", modeName(upgrade.mode));
+    object->setProperty("erased", upgrade.erased);
     object->setProperty("upgradeRequests", upgrade.upgradeRequests);
     object->setProperty("connects", upgrade.connects);
     object->setProperty("erases", upgrade.erases);

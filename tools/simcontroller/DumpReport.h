@@ -6,7 +6,7 @@
 
 // What a simulated controller received, as JSON for tests that run the program in another
 // process: {"dumps": [{"productId", "modeIndex", "piano", "suExPiMo", "ud", "dataMessages",
-// "faults", "shortestGapMs", "longestGapMs", "wallMs"}, ...], "upgrade": {"mode",
+// "faults", "shortestGapMs", "longestGapMs", "wallMs"}, ...], "upgrade": {"mode", "erased",
 // "upgradeRequests", "connects", "erases", "packetsWritten", "resets", "flashSize", "flashHex",
 // "faults", "writeMessages", "shortestPairGapMs"}}. Records are the bytes as sent, in upper-case hex
 // separated by blanks ("9F 09 08 00 F0"); the flash is lower-case hex without blanks; faults are

@@ -66,10 +66,15 @@ void SimulatedController::plugIn()
         const juce::ScopedLock sl(lock);
         if (mode != Mode::absent)
             return;
-        mode = Mode::ordinary;
+        mode = erased ? Mode::upgrade : Mode::ordinary;
+        if (erased)
+            upgradeDecoder.beginSession();
         changed();
     }
-    addOrdinaryPorts();
+    if (erased)
+        addUpgradePorts();
+    else
+        addOrdinaryPorts();
 }
 
 std::vector<DecodedDump> SimulatedController::getDumps() const
@@ -101,6 +106,7 @@ SimulatedController::UpgradeState SimulatedController::getUpgradeState() const
     const juce::ScopedLock sl(lock);
     auto state = counts;
     state.mode = mode;
+    state.erased = erased;
     state.flash = upgradeDecoder.getFlash();
     state.faults = upgradeDecoder.getFaults();
     state.writeTiming = upgradeDecoder.getWriteTiming();
@@ -256,6 +262,8 @@ void SimulatedController::restartInto(Mode next, const juce::String& oldPorts, d
                    [this, next]
                    {
                        const juce::ScopedLock sl(lock);
+                       if (mode != Mode::restarting) // unplugged meanwhile
+                           return;
                        if (next == Mode::upgrade)
                        {
                            upgradeDecoder.beginSession();
@@ -286,12 +294,16 @@ void SimulatedController::handleUpgrade(const juce::MidiMessage& message, double
     case UpgradeCommand::erase:
         ++counts.erases;
         counts.packetsWritten = 0;
+        erased = true;
+        writeOpening = 0;
         break;
     case UpgradeCommand::write:
         ++counts.packetsWritten;
+        writeOpening = ports.outputOpenings(upgradePortName);
         break;
     case UpgradeCommand::reset:
         ++counts.resets;
+        erased = erased && (writeOpening == 0 || ports.outputOpenings(upgradePortName) != writeOpening);
         break;
     }
     answer(*packet, timeMs);
@@ -312,7 +324,7 @@ void SimulatedController::answer(const UpgradePacket& packet, double timeMs)
     }
 
     if (packet.command == UpgradeCommand::reset)
-        restartInto(Mode::ordinary, upgradePortName, answerAt);
+        restartInto(erased ? Mode::upgrade : Mode::ordinary, upgradePortName, answerAt);
     else if (packet.command == UpgradeCommand::write && behaviour.vanishAfterWritePacket == packet.counter)
     {
         mode = Mode::absent;

@@ -15,6 +15,11 @@
 // packet; the reset command brings it back to ordinary mode. Incoming messages are dispatched by
 // mode. Its controls can be played: they send what its device record says, the factory record at
 // start and then the record of the last clean dump it received.
+// From the erase on, its flash holds no usable firmware until an upload has run to its end: only
+// the upload's own reset, sent on the same opening of the upgrade port as its write packets,
+// completes it. (A real controller checks the image itself; the simulation cannot, and takes a
+// reset that comes on a port opened anew, as the closing reset after a stop does, for what it is.)
+// Until then every reset, and every unplugging and plugging in, restarts it into upgrade mode.
 class SimulatedController
 {
 public:
@@ -54,6 +59,7 @@ public:
         int erases = 0;
         int packetsWritten = 0;
         int resets = 0;
+        bool erased = false; // no usable firmware: it starts in upgrade mode
         std::vector<std::uint8_t> flash;
         std::vector<UpgradeFault> faults;
         WriteTiming writeTiming;
@@ -78,8 +84,8 @@ public:
     bool waitForMode(Mode mode, int timeoutMs) const;
 
     // The USB cable: unplugging takes every port of the controller away (mode absent); plugging
-    // it in again shows its ordinary ports, as after power-up. Each does nothing when the cable
-    // is already so.
+    // it in again shows its ordinary ports, as after power-up, or its upgrade ports while its
+    // flash is erased. Each does nothing when the cable is already so.
     void unplug();
     void plugIn();
 
@@ -117,6 +123,8 @@ private:
     UpgradeBehaviour behaviour;
     UpgradeState counts;
     bool silent = false;
+    bool erased = false;
+    int writeOpening = 0; // the opening of the upgrade output that carried the last write packet
     int changeCount = 0;
     PianoRecord record0 = piano0;
     PedalRecords record1 = suExPiMo0;

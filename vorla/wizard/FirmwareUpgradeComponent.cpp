@@ -199,6 +199,9 @@ void FirmwareUpgradeComponent::updateButtonEnablement()
 
     for (int i = 0; i < UpgradeHelpers::numSteps; ++i)
         setButtonEnabled(i, i < enabledCount);
+    // The upgrade request would go to the upgrade port itself.
+    if (deviceInUpgradeMode)
+        setButtonEnabled(1, false);
 }
 
 void FirmwareUpgradeComponent::setButtonEnabled(int step, bool enabled)

@@ -59,6 +59,8 @@ public:
     bool isWriting() const { return uploading && midiHandler != nullptr && midiHandler->isUploading(); }
 
     int getCurrentStep() const { return currentStep; }
+    // Whether step 1 went on with a device found in firmware upgrade mode already.
+    bool isDeviceInUpgradeMode() const { return deviceInUpgradeMode; }
     double getProgress() const { return progress; }
     bool isOnline() const { return onlineMode; }
     const juce::String& getSelectedDeviceName() const { return selectedDeviceName; }
@@ -75,7 +77,13 @@ private:
     void pause(int ms, Pause kind = Pause::endsOnClose);
     void setButtonEnabled(int step, bool enabled);
     void ensureHandler();
+    // Takes the upgrade lock unless the wizard holds it already; a refusal is shown, asking to
+    // click `retryButton` later. Whether the wizard holds the lock.
+    bool holdUpgradeLock(const juce::String& retryButton);
     void enterUpgradeMode();
+    // Step 1 found the device in upgrade mode already: the user names its model and goes on at
+    // "Activate".
+    void continueInUpgradeMode();
     void selectFirmwareOnline();
     void loadLocalFirmware();
     void downloadFirmware(const juce::URL& url, const juce::String& expectedSha256);
@@ -104,6 +112,7 @@ private:
     Product product;
     // Held from "Erase" until the closing reset: one upgrade at a time on the machine.
     std::unique_ptr<UpgradeLock> upgradeLock;
+    bool deviceInUpgradeMode = false;
 
     // What a closing window needs to end the running step.
     int runningSteps = 0;

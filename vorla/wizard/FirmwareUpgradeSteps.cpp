@@ -8,13 +8,18 @@
 #include "vorla/wizard/DeviceSelectComponent.h"
 #include "vorla/wizard/FirmwareSelectComponent.h"
 #include "vorla/wizard/FirmwareUpgradeComponent.h"
+#include "vorla/wizard/ModelSelectComponent.h"
 #include "vorla/wizard/UpgradeDialogs.h"
+
+#include <utility>
 
 namespace vorla
 {
 namespace
 {
 const juce::String devicePickerTitle = "Choose Your Vorla Device";
+const juce::String modelPickerTitle = "Choose Your Device Model";
+const juce::String upgradeItNow = "Upgrade It Now";
 
 // How often step 1 looks for a MIDI input before it opens the picker anyway, and how long apart.
 constexpr int inputAttempts = 5;
@@ -38,6 +43,8 @@ void FirmwareUpgradeComponent::doStep1()
 {
     onlineMode = onlineModeAsOpened;
     selectedDeviceName.clear();
+    if (std::exchange(deviceInUpgradeMode, false))
+        setHeading("Upgrade Progress");
     updateProgress(-1);
 
     for (int attempt = 1; attempt <= inputAttempts; ++attempt)
@@ -73,10 +80,13 @@ void FirmwareUpgradeComponent::doStep1()
     }
     else if (DeviceHelpers::validDeviceName(selectedDeviceName, true))
     {
-        showMessage(
-            juce::MessageBoxIconType::InfoIcon, "Firmware Upgrade",
-            "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn on "
-            "the device and try again.");
+        if (!closing &&
+            UpgradeDialogs::current().showMessageWithOffer(
+                juce::MessageBoxIconType::InfoIcon, "Firmware Upgrade",
+                "It looks like your device is already in firmware upgrade mode. \nPlease turn off "
+                "and turn on the device and try again.",
+                upgradeItNow))
+            continueInUpgradeMode();
     }
     else
     {
@@ -91,23 +101,50 @@ void FirmwareUpgradeComponent::doStep2()
     enterUpgradeMode();
 }
 
+bool FirmwareUpgradeComponent::holdUpgradeLock(const juce::String& retryButton)
+{
+    if (upgradeLock != nullptr)
+        return true;
+    UpgradeLock::Refusal refusal;
+    upgradeLock = UpgradeLock::tryAcquire("the firmware wizard of Dravin Quib Tesk", refusal);
+    if (upgradeLock == nullptr)
+    {
+        const auto sentence = [](const juce::String& text)
+        { return text.substring(0, 1).toUpperCase() + text.substring(1); };
+        showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
+                    sentence(refusal.reason) + ".\n\n" + sentence(refusal.remedy) + ", then click \"" +
+                        retryButton + "\" again.");
+    }
+    return upgradeLock != nullptr;
+}
+
+void FirmwareUpgradeComponent::continueInUpgradeMode()
+{
+    ModelSelectComponent picker(initialProductId);
+    if (runPicker(picker, modelPickerTitle) != 1)
+    {
+        SetTitle({});
+        return;
+    }
+    if (!holdUpgradeLock(UpgradeHelpers::buttonNameForStep(0, onlineMode)))
+        return;
+
+    // As if "Erase" had run: the device is in upgrade mode already, so nothing goes to an
+    // ordinary port, and "Erase" stays disabled until the next "Connect".
+    productId = picker.getSelectedProductId();
+    product = Product(productId);
+    deviceInUpgradeMode = true;
+    SetTitle(product.getName() + " in firmware upgrade mode");
+    setHeading("Already in firmware upgrade mode: go on with \"" +
+               UpgradeHelpers::buttonNameForStep(2, onlineMode) + "\"");
+    updateProgress(1);
+}
+
 void FirmwareUpgradeComponent::enterUpgradeMode()
 {
     const bool lockTakenHere = upgradeLock == nullptr;
-    if (lockTakenHere)
-    {
-        UpgradeLock::Refusal refusal;
-        upgradeLock = UpgradeLock::tryAcquire("the firmware wizard of Dravin Quib Tesk", refusal);
-        if (upgradeLock == nullptr)
-        {
-            const auto sentence = [](const juce::String& text)
-            { return text.substring(0, 1).toUpperCase() + text.substring(1); };
-            showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
-                        sentence(refusal.reason) + ".\n\n" + sentence(refusal.remedy) +
-                            ", then click \"Erase\" again.");
-            return;
-        }
-    }
+    if (!holdUpgradeLock(UpgradeHelpers::buttonNameForStep(1, onlineMode)))
+        return;
 
     auto port = sendUpgradeRequest(selectedDeviceName, productId);
     if (port == nullptr)
@@ -312,6 +349,7 @@ void FirmwareUpgradeComponent::doStep5()
     pause(600);
     upgradeDeviceName.clear();
     selectedDeviceName.clear();
+    deviceInUpgradeMode = false;
     setHeading("Firmware Upgrade");
 }
 } // namespace vorla

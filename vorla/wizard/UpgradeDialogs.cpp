@@ -22,6 +22,16 @@ public:
         juce::AlertWindow::showMessageBox(icon, title, text);
     }
 
+    bool showMessageWithOffer(juce::MessageBoxIconType icon, const juce::String& title,
+                              const juce::String& text, const juce::String& offer) override
+    {
+        juce::AlertWindow box(title, text, icon);
+        box.addButton("OK", 0, juce::KeyPress(juce::KeyPress::returnKey),
+                      juce::KeyPress(juce::KeyPress::escapeKey));
+        box.addButton(offer, 1, juce::KeyPress(offer.toLowerCase()[0]));
+        return box.runModalLoop() == 1;
+    }
+
     void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
                           const juce::String& text) override
     {

@@ -21,6 +21,10 @@ public:
     // A modal message box with the framework's default button.
     virtual void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
                              const juce::String& text) = 0;
+    // A modal message box with "OK" (Return and Escape) and a second button `offer` (also its
+    // first letter's key); true when the user takes the offer.
+    virtual bool showMessageWithOffer(juce::MessageBoxIconType icon, const juce::String& title,
+                                      const juce::String& text, const juce::String& offer) = 0;
     // A message box that returns at once.
     virtual void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
                                   const juce::String& text) = 0;
