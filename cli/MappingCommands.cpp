@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
+#include "cli/MappingLoad.h"
 #include "device/DumpMidiFile.h"
 #include "device/MapRecord.h"
 #include "device/MappingDump.h"
@@ -10,23 +11,6 @@ namespace Commands
 {
 namespace
 {
-// Reads a mapping file and puts its whole assignment into the device record; 0 or an exit code.
-int loadMapping(const juce::String& path, const Console& console, CtMap& map)
-{
-    const auto file = Arguments::file(path);
-    if (!file.existsAsFile())
-        return console.fail(ExitCode::badInput, path + ": no such file");
-
-    const auto tree = MappingFile::read(file);
-    if (!tree.isValid())
-        return console.fail(ExitCode::badInput, path + ": Could not load mapping data");
-
-    map = CtMap(tree);
-    restoreFactoryRecord();
-    MapRecord::write(map, MapRecord::Scope::complete);
-    return ExitCode::ok;
-}
-
 // An output file may be replaced, a folder may not.
 int checkWritable(const juce::String& path, const Console& console)
 {

@@ -1,12 +1,11 @@
-#include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/Interruption.h"
+#include "cli/MappingLoad.h"
 #include "device/DocumentChecks.h"
-#include "device/MapRecord.h"
-#include "device/MappingFile.h"
 #include "device/MidiPorts.h"
 #include "model/ControlMessages.h"
+#include "model/DeviceRecord.h"
 #include "model/FactoryTables.h"
 #include "model/MessageWords.h"
 
@@ -38,15 +37,9 @@ int chooseMap(const CommandLine& line, const Console& console, int& mode)
 
     if (line.has("map"))
     {
-        const auto path = line.value("map");
-        const auto file = Arguments::file(path);
-        if (!file.existsAsFile())
-            return console.fail(ExitCode::badInput, path + ": no such file");
-        const auto tree = MappingFile::read(file);
-        if (!tree.isValid())
-            return console.fail(ExitCode::badInput, path + ": Could not load mapping data");
-        const CtMap map(tree);
-        MapRecord::write(map, MapRecord::Scope::complete);
+        CtMap map{juce::ValueTree()};
+        if (const auto failed = loadMapping(line.value("map"), console, map))
+            return failed;
         mode = map.getCtMode();
         return ExitCode::ok;
     }

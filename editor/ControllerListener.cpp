@@ -1,5 +1,7 @@
 #include "editor/ControllerListener.h"
 
+#include <utility>
+
 ControllerListener::ControllerListener(std::function<void(const juce::MidiMessage&)> onHeard)
     : heard(std::move(onHeard))
 {
@@ -7,6 +9,7 @@ ControllerListener::ControllerListener(std::function<void(const juce::MidiMessag
 
 ControllerListener::~ControllerListener()
 {
+    cancelPendingUpdate();
     stopTimer();
     input = nullptr;
 }
@@ -47,7 +50,6 @@ void ControllerListener::update()
     if (input == nullptr)
         return;
     input->start();
-    startTimer(handOverMs);
 }
 
 void ControllerListener::close()
@@ -56,17 +58,32 @@ void ControllerListener::close()
         return;
     input->stop();
     input = nullptr;
+    cancelPendingUpdate();
     stopTimer();
     // What came in before the input closed is still shown.
     timerCallback();
+    const juce::SpinLock::ScopedLockType sl(latestLock);
+    handingOver = false;
 }
 
 void ControllerListener::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
 {
     if (message.isActiveSense() || message.isMidiClock())
         return;
-    const juce::SpinLock::ScopedLockType sl(latestLock);
-    latest = message;
+    bool wake = false;
+    {
+        const juce::SpinLock::ScopedLockType sl(latestLock);
+        latest = message;
+        wake = !std::exchange(handingOver, true);
+    }
+    if (wake)
+        triggerAsyncUpdate();
+}
+
+void ControllerListener::handleAsyncUpdate()
+{
+    if (input != nullptr)
+        startTimer(handOverMs);
 }
 
 void ControllerListener::timerCallback()
@@ -75,7 +92,11 @@ void ControllerListener::timerCallback()
     {
         const juce::SpinLock::ScopedLockType sl(latestLock);
         message.swap(latest);
+        if (!message)
+            handingOver = false;
     }
     if (message)
         heard(*message);
+    else
+        stopTimer();
 }

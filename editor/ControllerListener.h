@@ -10,7 +10,9 @@
 // there, and closed otherwise, so that another program (the user's DAW) can have the port. Input
 // arrives on a MIDI thread; the message thread is handed the last message received, at most
 // about 30 times a second, however fast the controller sends.
-class ControllerListener final : private juce::MidiInputCallback, private juce::Timer
+class ControllerListener final : private juce::MidiInputCallback,
+                                 private juce::AsyncUpdater,
+                                 private juce::Timer
 {
 public:
     // `heard` runs on the message thread.
@@ -30,6 +32,7 @@ private:
     void update();
     void close();
     void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override;
+    void handleAsyncUpdate() override;
     void timerCallback() override;
 
     std::function<void(const juce::MidiMessage&)> heard;
@@ -40,6 +43,8 @@ private:
 
     juce::SpinLock latestLock;
     std::optional<juce::MidiMessage> latest;
+    // The timer runs only while messages come in, so an idle controller wakes nothing.
+    bool handingOver = false;
 
     JUCE_DECLARE_NON_COPYABLE(ControllerListener)
 };
