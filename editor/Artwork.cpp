@@ -2,13 +2,16 @@
 
 Artwork Artwork::fromMemory(const void* normalData, int normalSize, const void* doubledData, int doubledSize)
 {
-    return {juce::ImageCache::getFromMemory(normalData, normalSize),
-            juce::ImageCache::getFromMemory(doubledData, doubledSize)};
+    return {juce::ImageCache::getFromMemory(normalData, normalSize), doubledData, doubledSize, {}};
 }
 
 const juce::Image& Artwork::forScale(float deviceScale) const
 {
-    return deviceScale > 1.0f && doubled.isValid() ? doubled : normal;
+    if (deviceScale <= 1.0f || doubledData == nullptr)
+        return normal;
+    if (!doubled.isValid())
+        doubled = juce::ImageCache::getFromMemory(doubledData, doubledSize);
+    return doubled.isValid() ? doubled : normal;
 }
 
 void drawArtwork(juce::Graphics& g, const Artwork& artwork, juce::Rectangle<int> area)

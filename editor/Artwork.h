@@ -8,7 +8,10 @@
 struct Artwork
 {
     juce::Image normal;
-    juce::Image doubled;
+    // Decoded the first time a denser screen asks for it: most screens never do.
+    const void* doubledData = nullptr;
+    int doubledSize = 0;
+    mutable juce::Image doubled;
 
     static Artwork fromMemory(const void* normalData, int normalSize, const void* doubledData,
                               int doubledSize);
