@@ -21,6 +21,10 @@ private:
     juce::Label notice{"NoticeLabel"};
     juce::HyperlinkButton link;
     juce::Label version{"VersionLabel"};
+    // Only this box has a tip in the main window's company. JUCE's tooltip window asks the X
+    // server for the pointer's place about 18 times a second for as long as it exists, so it
+    // lives with the box, not with the editor.
+    juce::TooltipWindow tooltips{nullptr, 0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutComponent)
 };

@@ -9,28 +9,25 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
+#include <atomic>
+
 namespace
 {
-constexpr int intervalMs = 10;
-// How long after the last request it goes on looking: besides the requests, the calls that take
-// the events of one kind out of Xlib's queue read the rest into it, and JUCE makes those while it
-// handles what a request brought.
-constexpr double lookForMs = 1000;
-
 std::atomic<QueuedXEvents*> instance{nullptr};
-std::atomic<double> lastRequestMs{0};
 
-void noteRequest()
+void noteCall()
 {
-    lastRequestMs = juce::Time::getMillisecondCounterHiRes();
     if (auto* self = instance.load())
-        self->requestMade();
+        self->callMade();
 }
 
 #if JUCE_LINUX
 using AfterFunction = int (*)(::Display*);
 AfterFunction previousAfterFunction = nullptr;
+// JUCE makes these through its table of X calls, and Xlib calls no after function for them.
 juce::X11Symbols::XSync juceSync = nullptr;
+juce::X11Symbols::XCheckTypedWindowEvent juceCheckTypedWindowEvent = nullptr;
+juce::X11Symbols::XCheckWindowEvent juceCheckWindowEvent = nullptr;
 
 ::Display* displayOfJuce()
 {
@@ -48,11 +45,11 @@ QueuedXEvents::QueuedXEvents()
     if (display == nullptr)
         return;
     instance = this;
-    // Xlib calls the after function once each request is made, on the thread that made it; but
-    // not after a sync, which JUCE makes through its table of X calls.
+    // Xlib calls the after function once each request is made (and its answer read), on the
+    // thread that made it.
     const AfterFunction afterRequest = [](::Display* d)
     {
-        noteRequest();
+        noteCall();
         return previousAfterFunction != nullptr ? previousAfterFunction(d) : 0;
     };
     auto* x11 = juce::X11Symbols::getInstance();
@@ -63,11 +60,25 @@ QueuedXEvents::QueuedXEvents()
         x11->xSync = [](::Display* d, Bool discard)
         {
             juceSync(d, discard);
-            noteRequest();
+            noteCall();
+        };
+        juceCheckTypedWindowEvent = x11->xCheckTypedWindowEvent;
+        x11->xCheckTypedWindowEvent = [](::Display* d, ::Window w, int type, XEvent* event)
+        {
+            const auto found = juceCheckTypedWindowEvent(d, w, type, event);
+            noteCall();
+            return found;
+        };
+        juceCheckWindowEvent = x11->xCheckWindowEvent;
+        x11->xCheckWindowEvent = [](::Display* d, ::Window w, long mask, XEvent* event)
+        {
+            const auto found = juceCheckWindowEvent(d, w, mask, event);
+            noteCall();
+            return found;
         };
     }
 #endif
-    noteRequest();
+    noteCall();
 }
 
 QueuedXEvents::~QueuedXEvents()
@@ -76,21 +87,28 @@ QueuedXEvents::~QueuedXEvents()
     if (instance.exchange(nullptr) != nullptr)
     {
         const juce::XWindowSystemUtilities::ScopedXLock lock;
-        juce::X11Symbols::getInstance()->xSync = juceSync;
+        auto* x11 = juce::X11Symbols::getInstance();
+        x11->xSync = juceSync;
+        x11->xCheckTypedWindowEvent = juceCheckTypedWindowEvent;
+        x11->xCheckWindowEvent = juceCheckWindowEvent;
         if (auto* display = displayOfJuce())
             XSetAfterFunction(display, previousAfterFunction);
     }
 #endif
-    stopTimer();
+    cancelPendingUpdate();
 }
 
-void QueuedXEvents::requestMade()
+void QueuedXEvents::callMade()
 {
-    if (!looking.exchange(true))
-        startTimer(intervalMs);
+#if JUCE_LINUX
+    // The length of the queue is a plain field of the display: read without the lock, at worst it
+    // is a call late, and every call that adds to the queue comes back here.
+    if (auto* display = displayOfJuce(); display != nullptr && XQLength(display) > 0)
+        triggerAsyncUpdate();
+#endif
 }
 
-void QueuedXEvents::timerCallback()
+void QueuedXEvents::handleAsyncUpdate()
 {
 #if JUCE_LINUX
     if (auto* display = displayOfJuce())
@@ -99,18 +117,10 @@ void QueuedXEvents::timerCallback()
         int queued = 0;
         {
             const juce::XWindowSystemUtilities::ScopedXLock lock;
-            queued = x11->xEventsQueued(display, QueuedAlready);
+            queued = XQLength(display);
         }
         if (queued > 0)
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
     }
 #endif
-    const auto quietFor = [] { return juce::Time::getMillisecondCounterHiRes() - lastRequestMs.load(); };
-    if (quietFor() < lookForMs)
-        return;
-    stopTimer();
-    looking = false;
-    // A request made on another thread since the look above starts it again.
-    if (quietFor() < lookForMs)
-        requestMade();
 }

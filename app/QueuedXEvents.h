@@ -2,29 +2,26 @@
 
 #include <juce_events/juce_events.h>
 
-#include <atomic>
-
 // JUCE reads the X connection only when poll() finds its socket readable. But every call that
 // waits for an answer from the X server (the pointer's place and the input focus, which an open
 // list asks for every 50 ms; a sync) also reads the events that arrived before the answer into
 // Xlib's own queue, and the socket is then empty: such an event (a click, a key) waits unseen
-// until something else arrives, which on a still mouse can be minutes later. This hands events
-// left in that queue to JUCE's own X handler, at most one interval late. Events are left there
-// only by calls that talk to the server, so it looks only for a while after a request or a sync:
-// a program that makes none is not woken.
-class QueuedXEvents : private juce::Timer
+// until something else arrives, which on a still mouse can be minutes later. So does a call that
+// takes the events of one kind out of the queue (JUCE's wait for its painted images), which reads
+// the rest into it. This looks at the queue's length right after each of those calls, on the
+// thread that made it, and when events are left there hands them to JUCE's own X handler on the
+// message thread. It never wakes on its own: an idle program is not woken.
+class QueuedXEvents : private juce::AsyncUpdater
 {
 public:
     QueuedXEvents();
     ~QueuedXEvents() override;
 
-    // Whether it looks at Xlib's queue, for a while after a request.
-    bool isLooking() const { return isTimerRunning(); }
-    // Called after each request to the X server.
-    void requestMade();
+    // Whether events left in Xlib's queue wait to be handed to JUCE's handler.
+    bool isHandOverPending() const { return isUpdatePending(); }
+    // Called after each call that can have read events into Xlib's queue.
+    void callMade();
 
 private:
-    void timerCallback() override;
-
-    std::atomic<bool> looking{false};
+    void handleAsyncUpdate() override;
 };

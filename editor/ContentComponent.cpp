@@ -49,7 +49,6 @@ ContentComponent::ContentComponent()
     kbd8 = Artwork::fromMemory(BinaryData::kbd8_png, BinaryData::kbd8_pngSize, BinaryData::kbd8_2x_png,
                                BinaryData::kbd8_2x_pngSize);
 
-    tooltipWindow.setMillisecondsBeforeTipAppears(0);
     showMessage = showWarningBox;
 
     // The panel, the boxes and the labels can be found by their member names (findChildWithID).

@@ -100,7 +100,6 @@ private:
     void updLayoutOfCommandBtns();
     void paintLogos(juce::Graphics& g);
 
-    juce::TooltipWindow tooltipWindow{nullptr, 700};
     juce::Point<float> mousePos;
     Artwork vorlaLogo;
     Artwork prodLogo;

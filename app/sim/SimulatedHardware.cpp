@@ -1,18 +1,38 @@
 #include "app/sim/SimulatedHardware.h"
 
-#include <atomic>
+#include <array>
+#include <cerrno>
 #include <csignal>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
-constexpr int signalPollMs = 50;
-
-std::atomic<int> unplugRequests{0};
-std::atomic<int> plugRequests{0};
+// The pipe's two ends: the handlers write to [1], the message loop reads [0]. Written only while no
+// handler is installed.
+std::array<int, 2> signalPipe{-1, -1};
 
 void noteSignal(int signalNumber)
 {
-    (signalNumber == SIGUSR1 ? unplugRequests : plugRequests).fetch_add(1);
+    const auto errnoBefore = errno;
+    const auto byte = static_cast<char>(signalNumber);
+    // A full pipe already holds a request of this kind as well: losing this byte loses nothing.
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+    errno = errnoBefore;
+}
+
+void handleSignals(void (*handler)(int))
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+    sigaction(SIGUSR2, &action, nullptr);
 }
 } // namespace
 
@@ -20,9 +40,11 @@ SimulatedHardware::SimulatedHardware(bool attachController, bool unpluggedAtStar
                                      const SimulatedController::UpgradeBehaviour& upgradeBehaviour,
                                      const juce::String& playPipePath)
 {
-    std::signal(SIGUSR1, noteSignal);
-    std::signal(SIGUSR2, noteSignal);
-    startTimer(signalPollMs);
+    if (pipe2(signalPipe.data(), O_NONBLOCK | O_CLOEXEC) == 0)
+    {
+        juce::LinuxEventLoop::registerFdCallback(signalPipe[0], [this](int end) { actOnSignals(end); });
+        handleSignals(noteSignal);
+    }
 
     if (!attachController)
         return;
@@ -36,20 +58,25 @@ SimulatedHardware::SimulatedHardware(bool attachController, bool unpluggedAtStar
 
 SimulatedHardware::~SimulatedHardware()
 {
-    stopTimer();
+    if (signalPipe[0] >= 0)
+    {
+        handleSignals(SIG_DFL);
+        juce::LinuxEventLoop::unregisterFdCallback(signalPipe[0]);
+        for (auto& end : signalPipe)
+            ::close(std::exchange(end, -1));
+    }
     playPipe = nullptr;
-    std::signal(SIGUSR1, SIG_DFL);
-    std::signal(SIGUSR2, SIG_DFL);
 }
 
-void SimulatedHardware::timerCallback()
+void SimulatedHardware::actOnSignals(int pipeEnd)
 {
-    const bool unplug = unplugRequests.exchange(0) > 0;
-    const bool plugIn = plugRequests.exchange(0) > 0;
-    if (controller == nullptr)
-        return;
-    if (unplug)
-        controller->unplug();
-    if (plugIn)
-        controller->plugIn();
+    std::array<char, 64> signals{};
+    for (ssize_t n = 0; (n = ::read(pipeEnd, signals.data(), signals.size())) > 0;)
+        for (ssize_t i = 0; i < n && controller != nullptr; ++i)
+        {
+            if (signals[static_cast<size_t>(i)] == SIGUSR1)
+                controller->unplug();
+            else
+                controller->plugIn();
+        }
 }

@@ -12,7 +12,7 @@
 // simulated 'Dravin 5 Quib' attached unless none is wanted. While it exists, the signal SIGUSR1
 // unplugs the controller and SIGUSR2 plugs it in, for the demo and the on-screen tests; a play
 // pipe, when one is named, plays its controls.
-class SimulatedHardware final : private juce::Timer
+class SimulatedHardware final
 {
 public:
     // The controller, if attached, starts unplugged when asked, and misbehaves in upgrade mode as
@@ -20,14 +20,15 @@ public:
     SimulatedHardware(bool attachController, bool unpluggedAtStart,
                       const SimulatedController::UpgradeBehaviour& upgradeBehaviour,
                       const juce::String& playPipe);
-    ~SimulatedHardware() override;
+    ~SimulatedHardware();
 
     // Null when no controller is attached.
     const SimulatedController* getController() const { return controller.get(); }
 
 private:
-    // The signal handlers only note the signal; this acts on it on the message thread.
-    void timerCallback() override;
+    // The signal handlers write the signal's number to a pipe, which the message loop watches;
+    // this acts on what it reads there.
+    void actOnSignals(int pipeEnd);
 
     VirtualMidiPorts ports;
     ScopedMidiPortsReplacement replacement{ports};

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -86,4 +88,48 @@ TEST(InstanceHandOver, APipeLeftBehindByACrashIsTakenOver)
 
     EXPECT_FALSE(juce::File(base + "_in").exists()) << "the listener leaves no pipe behind";
     EXPECT_FALSE(juce::File(base + "_out").exists());
+}
+
+TEST(InstanceHandOver, OnlyAPipeOfThisUsersAloneIsReadOrWritten)
+{
+    const auto name = uniqueAppName();
+    const auto base = "/tmp/" + juce::File::createLegalFileName(InstanceHandOver::pipeNameFor(name));
+    const auto in = base + "_in";
+
+    // An earlier release left its pipe writable by the group: it is taken over, for this user alone.
+    ASSERT_EQ(mkfifo(in.toRawUTF8(), 0600), 0);
+    ASSERT_EQ(chmod(in.toRawUTF8(), 0662), 0);
+    {
+        Received received;
+        InstanceHandOver::Listener listener(name, received.callback());
+        ASSERT_TRUE(listener.isListening());
+        struct stat st
+        {
+        };
+        ASSERT_EQ(stat(in.toRawUTF8(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_TRUE(InstanceHandOver::sendToRunningInstance(name, "--mine", 2000));
+        ASSERT_TRUE(dispatchUntil([&] { return received.lines.size() == 1; }));
+    }
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "planting another user's pipe needs root";
+    // Another user's pipe at the same path: nothing listens on it and no launch writes to it.
+    ASSERT_EQ(mkfifo(in.toRawUTF8(), 0666), 0);
+    ASSERT_EQ(chmod(in.toRawUTF8(), 0666), 0);
+    ASSERT_EQ(chown(in.toRawUTF8(), 65534, 65534), 0);
+    {
+        Received received;
+        const InstanceHandOver::Listener listener(name, received.callback());
+        EXPECT_FALSE(listener.isListening());
+    }
+    const int reader = open(in.toRawUTF8(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(InstanceHandOver::sendToRunningInstance(name, "--secret", 300));
+    char byte = 0;
+    EXPECT_EQ(read(reader, &byte, 1), -1) << "the launch wrote to another user's pipe";
+    close(reader);
+    EXPECT_TRUE(juce::File(in).exists()) << "another user's pipe was removed";
+    unlink(in.toRawUTF8());
+    unlink((base + "_out").toRawUTF8());
 }
