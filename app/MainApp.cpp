@@ -35,6 +35,7 @@ bool MainApp::moreThanOneInstanceAllowed()
 
 void MainApp::initialise(const juce::String&)
 {
+    fontListWarmUp.start();
     // Nothing is built and no settings are read or written without a display to show them on.
     if (!DisplayCheck::displayIsOpen(programName))
     {
@@ -51,6 +52,7 @@ void MainApp::initialise(const juce::String&)
     Defa::primeNameTables();
     initializeApplication();
     queuedXEvents = std::make_unique<QueuedXEvents>();
+    fontListWarmUp.finish();
     mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
     openLaunchFiles(
         LaunchFiles::absolutePaths(getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory()));

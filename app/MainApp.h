@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FontListWarmUp.h"
 #include "app/InstanceHandOver.h"
 #include "app/QueuedXEvents.h"
 
@@ -48,4 +49,5 @@ private:
     std::unique_ptr<CtMap> defaultMap;
     std::unique_ptr<InstanceHandOver::Listener> handOverListener;
     std::unique_ptr<QueuedXEvents> queuedXEvents;
+    FontListWarmUp fontListWarmUp;
 };

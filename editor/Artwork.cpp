@@ -2,16 +2,23 @@
 
 Artwork Artwork::fromMemory(const void* normalData, int normalSize, const void* doubledData, int doubledSize)
 {
-    return {juce::ImageCache::getFromMemory(normalData, normalSize), doubledData, doubledSize, {}};
+    return {normalData, normalSize, doubledData, doubledSize, {}, {}};
+}
+
+const juce::Image& Artwork::normal() const
+{
+    if (!normalImage.isValid() && normalData != nullptr)
+        normalImage = juce::ImageCache::getFromMemory(normalData, normalSize);
+    return normalImage;
 }
 
 const juce::Image& Artwork::forScale(float deviceScale) const
 {
     if (deviceScale <= 1.0f || doubledData == nullptr)
-        return normal;
-    if (!doubled.isValid())
-        doubled = juce::ImageCache::getFromMemory(doubledData, doubledSize);
-    return doubled.isValid() ? doubled : normal;
+        return normal();
+    if (!doubledImage.isValid())
+        doubledImage = juce::ImageCache::getFromMemory(doubledData, doubledSize);
+    return doubledImage.isValid() ? doubledImage : normal();
 }
 
 void drawArtwork(juce::Graphics& g, const Artwork& artwork, juce::Rectangle<int> area)
@@ -24,13 +31,13 @@ void drawArtwork(juce::Graphics& g, const Artwork& artwork, juce::Rectangle<int>
 void ArtworkComponent::setArtwork(const Artwork& a)
 {
     artwork = a;
-    setImage(a.normal);
+    setImage(artwork.normal());
 }
 
 void ArtworkComponent::paint(juce::Graphics& g)
 {
     const auto& picture = artwork.forScale(g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (&picture == &artwork.normal)
+    if (&picture == &artwork.normalImage)
     {
         juce::ImageComponent::paint(g);
         return;

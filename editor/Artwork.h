@@ -5,17 +5,21 @@
 // A picture of the program's artwork, made twice: at its size on screen, and at twice the
 // resolution for screens with two device pixels per pixel (a desktop scale of 2), where the first
 // one stretched would look soft.
+// Each picture is decoded the first time it is asked for: the editor holds every model's keyboard
+// but shows one, and most screens never ask for the doubled pictures.
 struct Artwork
 {
-    juce::Image normal;
-    // Decoded the first time a denser screen asks for it: most screens never do.
+    const void* normalData = nullptr;
+    int normalSize = 0;
     const void* doubledData = nullptr;
     int doubledSize = 0;
-    mutable juce::Image doubled;
+    mutable juce::Image normalImage, doubledImage;
 
     static Artwork fromMemory(const void* normalData, int normalSize, const void* doubledData,
                               int doubledSize);
 
+    // The picture at its size on screen.
+    const juce::Image& normal() const;
     // The picture to draw where one pixel takes `deviceScale` device pixels.
     const juce::Image& forScale(float deviceScale) const;
 };

@@ -65,12 +65,13 @@ void ContentComponent::updLayoutOfCommandBtns()
 
 juce::Rectangle<int> ContentComponent::vorlaLogoArea() const
 {
-    return {34, 10, vorlaLogo.normal.getWidth() / 2, vorlaLogo.normal.getHeight() / 2};
+    return {34, 10, vorlaLogo.normal().getWidth() / 2, vorlaLogo.normal().getHeight() / 2};
 }
 
 juce::Rectangle<int> ContentComponent::prodLogoArea() const
 {
-    return {465 - prodLogo.normal.getWidth() / 2, 8, prodLogo.normal.getWidth(), prodLogo.normal.getHeight()};
+    return {465 - prodLogo.normal().getWidth() / 2, 8, prodLogo.normal().getWidth(),
+            prodLogo.normal().getHeight()};
 }
 
 void ContentComponent::paint(juce::Graphics& g)
