@@ -1,5 +1,6 @@
 #include "device/PrecisePause.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -35,13 +36,27 @@ struct SchedulingAttributes
 // that have used their longer slices.
 constexpr std::uint64_t shortSliceNs = 100'000;
 
-timespec plus(timespec t, double milliseconds)
+// How much earlier than its deadline a pause's sleep ends, learnt per thread from how late its
+// sleeps wake; the rest of the pause is spun. A thread whose processor was idle wakes tens of
+// microseconds late (the processor has to leave its idle state first), and over a thousand pauses
+// of a millisecond that adds up to several percent; beside busy processors a sleep wakes within
+// a few microseconds, so little is learnt and almost nothing spun, and the short slice is not
+// used up by spinning.
+thread_local std::int64_t sleepEndsEarlyNs = 0;
+constexpr std::int64_t longestSpinNs = 200'000;
+// How quickly the estimate follows the latest wake-ups: an eighth of the difference each pause.
+constexpr std::int64_t learningShare = 8;
+
+std::int64_t monotonicNs()
 {
-    constexpr std::int64_t nsPerSecond = 1'000'000'000;
-    const auto ns = t.tv_nsec + static_cast<std::int64_t>(milliseconds * 1e6 + 0.999);
-    t.tv_sec += static_cast<time_t>(ns / nsPerSecond);
-    t.tv_nsec = static_cast<long>(ns % nsPerSecond);
-    return t;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+timespec toTimespec(std::int64_t ns)
+{
+    return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 } // namespace
 
@@ -52,12 +67,20 @@ void precisePause(double milliseconds)
     if (milliseconds <= 0)
         return;
 
-    // No spin before the deadline: beside CPU-bound processes a spinning thread loses the
-    // processor as often as a sleeping one wakes late, and with the short slice it wakes in time.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto deadline = plus(now, milliseconds);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR)
+    const auto start = monotonicNs();
+    const auto deadline = start + static_cast<std::int64_t>(milliseconds * 1e6 + 0.999);
+    const auto wake = std::max(start, deadline - sleepEndsEarlyNs);
+    if (wake > start)
+    {
+        const auto until = toTimespec(wake);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+        {
+        }
+        const auto late = std::clamp<std::int64_t>(monotonicNs() - wake, 0, longestSpinNs);
+        sleepEndsEarlyNs += (late - sleepEndsEarlyNs) / learningShare;
+    }
+    // Never short: the pause ends at its deadline, not before, without giving up the processor.
+    while (monotonicNs() < deadline)
     {
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// Pauses the calling thread for at least the given time and not much longer. It sleeps to an
-// absolute deadline on the monotonic clock, so the pause is never short, however often the sleep
-// is interrupted; how late it wakes depends on the thread's timer slack and scheduling, which
-// preparePausingThread() sets.
+// Pauses the calling thread for at least the given time and not much longer. It sleeps on the
+// monotonic clock to just before an absolute deadline, by as much as the thread's sleeps have
+// lately woken late (at most 0.2 ms), and spins the rest, so the pause is never short, however
+// often the sleep is interrupted. How late a sleep wakes depends on the thread's timer slack and
+// scheduling, which preparePausingThread() sets.
 void precisePause(double milliseconds);
 
 // Makes the calling thread's pauses end on time without realtime rights: the smallest timer
