@@ -80,6 +80,8 @@ void MainApp::showSettingsNotWritable(const juce::File& folder)
 
 void MainApp::shutdown()
 {
+    // JUCE deletes its font list after this returns: the list must not be in the making then.
+    fontListWarmUp.finish();
     if (isInitialising())
     {
         // JUCE's lock refused this launch before initialise(): pass the command line on to the
