@@ -62,8 +62,6 @@ bool send(MidiOut& out, int pid, int mode)
 
             out.sendMessageNow(Messages::makeEnd());
         });
-    pacer.start();
-    pacer.waitUntilFinished();
-    return pacer.isRealtime();
+    return pacer.runToEnd();
 }
 } // namespace MappingDump

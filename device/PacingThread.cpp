@@ -35,6 +35,24 @@ bool PacingThread::start()
     return started;
 }
 
+bool PacingThread::runToEnd()
+{
+    juce::Thread::RealtimeOptions options;
+    options.priority = realtimePriority;
+    realtime = startRealtimeThread(options);
+    started = realtime;
+    if (realtime)
+    {
+        waitUntilFinished();
+        return true;
+    }
+    const ScopedPausingThread prepared;
+    work();
+    finished = true;
+    done.signal();
+    return false;
+}
+
 void PacingThread::waitUntilFinished()
 {
     done.wait(-1);

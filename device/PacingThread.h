@@ -25,6 +25,12 @@ public:
     bool isFinished() const { return finished; }
     // Blocks until the work has ended; call only after start().
     void waitUntilFinished();
+    // Runs the work to its end before returning, for a caller that waits for it anyway: on a
+    // realtime thread where granted; where refused, on the calling thread itself, prepared for
+    // its pauses while it runs (a thread of its own would first wait for a processor, a whole
+    // slice of a CPU-bound process on a busy machine, and the caller again when woken at the end).
+    // Returns whether it ran with realtime scheduling.
+    bool runToEnd();
 
     // Gives the calling thread the pacing thread's realtime scheduling where granted, and else
     // prepares it as preparePausingThread() does; returns whether it is realtime. For the thread

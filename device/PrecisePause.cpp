@@ -110,6 +110,32 @@ bool preparePausingThread()
 #endif
 }
 
+ScopedPausingThread::ScopedPausingThread()
+{
+#if defined(__linux__)
+    if (replacement.load(std::memory_order_relaxed) != nullptr)
+        return;
+    timerSlackNs = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
+    sliceTaken = preparePausingThread();
+#endif
+}
+
+ScopedPausingThread::~ScopedPausingThread()
+{
+#if defined(__linux__)
+    if (timerSlackNs > 0)
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(timerSlackNs), 0UL, 0UL, 0UL);
+    SchedulingAttributes attributes{};
+    if (sliceTaken && syscall(SYS_sched_getattr, 0, &attributes, sizeof(attributes), 0) == 0)
+    {
+        attributes.size = sizeof(attributes);
+        attributes.flags = 0;
+        attributes.runtime = 0; // the default slice
+        syscall(SYS_sched_setattr, 0, &attributes, 0);
+    }
+#endif
+}
+
 ScopedPauseReplacement::ScopedPauseReplacement(void (*pause)(double)) : previous(replacement.exchange(pause))
 {
 }

@@ -14,6 +14,22 @@ void precisePause(double milliseconds);
 // later do, for every user); without it the thread goes on with the default slice.
 bool preparePausingThread();
 
+// Prepares the calling thread as preparePausingThread() does for as long as it lives, then gives it
+// back its timer slack and the fair scheduler's default slice. For paced work that runs on a
+// thread which goes on with other things afterwards.
+class ScopedPausingThread
+{
+public:
+    ScopedPausingThread();
+    ~ScopedPausingThread();
+    ScopedPausingThread(const ScopedPausingThread&) = delete;
+    ScopedPausingThread& operator=(const ScopedPausingThread&) = delete;
+
+private:
+    long timerSlackNs = -1;
+    bool sliceTaken = false;
+};
+
 // For a benchmark that compares another pause with this one: while the object lives, every
 // thread's precisePause() calls `pause` instead and preparePausingThread() leaves threads as they are.
 class ScopedPauseReplacement

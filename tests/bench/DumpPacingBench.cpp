@@ -1,6 +1,7 @@
 // Sends the mapping dump repeatedly to the simulated controller and prints how long one dump takes
-// against its nominal 74 ms (37 pauses of 2 ms) and the shortest and longest gap between data
-// messages, in each of the settings in PacingRuns.h.
+// against its nominal 74 ms (37 pauses of 2 ms), where the time beyond it goes (before the first
+// message, between the first and the last, after the last until the call returns) and the
+// shortest and longest gap between data messages, in each of the settings in PacingRuns.h.
 #include "device/MappingDump.h"
 #include "device/Orbek.h"
 #include "device/Settings.h"
@@ -24,13 +25,13 @@ bool runDumps(const PacingRun& run, int count, SimulatedController& controller, 
     PacingConditions conditions(run, busyLimitSeconds);
 
     const auto dumpsBefore = controller.getDumps().size();
-    std::vector<double> walls;
+    std::vector<double> starts, ends;
     bool realtime = true;
     for (int i = 0; i < count; ++i)
     {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        starts.push_back(juce::Time::getMillisecondCounterHiRes());
         realtime = MappingDump::send(out, 143, 1) && realtime;
-        walls.push_back(juce::Time::getMillisecondCounterHiRes() - start);
+        ends.push_back(juce::Time::getMillisecondCounterHiRes());
     }
     conditions.endBusy();
 
@@ -43,12 +44,24 @@ bool runDumps(const PacingRun& run, int count, SimulatedController& controller, 
     double shortestGap = 1e9;
     double longestGap = 0;
     int faulty = 0;
-    for (auto dump = dumps.begin() + static_cast<long>(dumpsBefore); dump != dumps.end(); ++dump)
+    // The controller stamps what it receives on the same clock, on the sending thread.
+    std::vector<double> walls, beforeFirst, firstToLast, afterLast;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
     {
-        shortestGap = std::min(shortestGap, dump->shortestGapMs);
-        longestGap = std::max(longestGap, dump->longestGapMs);
-        faulty += dump->isClean() ? 0 : 1;
+        const auto& dump = dumps[dumpsBefore + i];
+        shortestGap = std::min(shortestGap, dump.shortestGapMs);
+        longestGap = std::max(longestGap, dump.longestGapMs);
+        faulty += dump.isClean() ? 0 : 1;
+        walls.push_back(ends[i] - starts[i]);
+        beforeFirst.push_back(dump.firstMs - starts[i]);
+        firstToLast.push_back(dump.wallMs());
+        afterLast.push_back(ends[i] - dump.lastMs);
     }
+    const auto median = [](std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
 
     std::sort(walls.begin(), walls.end());
     std::printf("%s: realtime scheduling %s\n  ", run.name, realtime ? "granted" : "refused");
@@ -57,6 +70,9 @@ bool runDumps(const PacingRun& run, int count, SimulatedController& controller, 
                 "nominal)\n",
                 walls.front(), walls[walls.size() / 2], walls.back(), walls[walls.size() / 2] / nominalMs,
                 walls.back() / nominalMs);
+    std::printf("  medians: call to first message %.3f ms, first to last message %.2f ms, last message to "
+                "the call's return %.3f ms\n",
+                median(beforeFirst), median(firstToLast), median(afterLast));
     std::printf("  gap between data messages: shortest %.3f ms, longest %.3f ms\n", shortestGap, longestGap);
     std::printf("  dumps with a fault: %d of %d\n", faulty, count);
     std::fflush(stdout);
