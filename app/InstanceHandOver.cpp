@@ -26,6 +26,11 @@ juce::String fifoBase(const juce::String& appName)
     return "/tmp/" + juce::File::createLegalFileName(pipeNameFor(appName));
 }
 
+bool isOwnFifo(const struct stat& st)
+{
+    return S_ISFIFO(st.st_mode) && st.st_uid == geteuid();
+}
+
 // Opens `path` only when it is a FIFO of this user's, which from then on only this user can write
 // (an earlier release made it writable by the group where the umask allowed).
 int openOwnFifo(const juce::String& path, int flags)
@@ -36,7 +41,7 @@ int openOwnFifo(const juce::String& path, int flags)
     struct stat st
     {
     };
-    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode) || st.st_uid != geteuid() ||
+    if (fstat(fd, &st) != 0 || !isOwnFifo(st) ||
         ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && fchmod(fd, S_IRUSR | S_IWUSR) != 0))
     {
         ::close(fd);
@@ -56,7 +61,7 @@ void removeOwnFifo(const juce::String& path)
     struct stat st
     {
     };
-    if (lstat(path.toRawUTF8(), &st) == 0 && S_ISFIFO(st.st_mode) && st.st_uid == geteuid())
+    if (lstat(path.toRawUTF8(), &st) == 0 && isOwnFifo(st))
         unlink(path.toRawUTF8());
 }
 

@@ -24,12 +24,17 @@ PacingThread::~PacingThread()
         waitUntilFinished();
 }
 
-bool PacingThread::start()
+bool PacingThread::startRealtime()
 {
     juce::Thread::RealtimeOptions options;
     options.priority = realtimePriority;
     realtime = startRealtimeThread(options);
-    started = realtime || startThread();
+    return realtime;
+}
+
+bool PacingThread::start()
+{
+    started = startRealtime() || startThread();
     if (!started)
         run();
     return started;
@@ -37,11 +42,8 @@ bool PacingThread::start()
 
 bool PacingThread::runToEnd()
 {
-    juce::Thread::RealtimeOptions options;
-    options.priority = realtimePriority;
-    realtime = startRealtimeThread(options);
-    started = realtime;
-    if (realtime)
+    started = startRealtime();
+    if (started)
     {
         waitUntilFinished();
         return true;

@@ -39,6 +39,8 @@ public:
     static bool raiseCallingThread();
 
 private:
+    // Starts the work on a realtime thread where the system grants one.
+    bool startRealtime();
     void run() override;
 
     std::function<void()> work;

@@ -54,6 +54,23 @@ std::int64_t monotonicNs()
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+#if defined(__linux__)
+// Gives the calling fair thread a slice of `runtimeNs` (0: the scheduler's default); false where
+// the thread is not a fair one or the call is refused.
+bool setFairSlice(std::uint64_t runtimeNs)
+{
+    SchedulingAttributes attributes{};
+    if (syscall(SYS_sched_getattr, 0, &attributes, sizeof(attributes), 0) != 0)
+        return false;
+    if (attributes.policy != SCHED_OTHER && attributes.policy != SCHED_BATCH)
+        return false;
+    attributes.size = sizeof(attributes);
+    attributes.flags = 0;
+    attributes.runtime = runtimeNs;
+    return syscall(SYS_sched_setattr, 0, &attributes, 0) == 0;
+}
+#endif
+
 timespec toTimespec(std::int64_t ns)
 {
     return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -91,16 +108,7 @@ bool preparePausingThread()
     if (replacement.load(std::memory_order_relaxed) != nullptr)
         return false;
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-
-    SchedulingAttributes attributes{};
-    if (syscall(SYS_sched_getattr, 0, &attributes, sizeof(attributes), 0) != 0)
-        return false;
-    if (attributes.policy != SCHED_OTHER && attributes.policy != SCHED_BATCH)
-        return false;
-    attributes.size = sizeof(attributes);
-    attributes.flags = 0;
-    attributes.runtime = shortSliceNs;
-    if (syscall(SYS_sched_setattr, 0, &attributes, 0) != 0)
+    if (!setFairSlice(shortSliceNs))
         return false;
     // Kernels before 6.12 take the call and ignore the slice of a fair thread.
     SchedulingAttributes taken{};
@@ -125,14 +133,8 @@ ScopedPausingThread::~ScopedPausingThread()
 #if defined(__linux__)
     if (timerSlackNs > 0)
         prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(timerSlackNs), 0UL, 0UL, 0UL);
-    SchedulingAttributes attributes{};
-    if (sliceTaken && syscall(SYS_sched_getattr, 0, &attributes, sizeof(attributes), 0) == 0)
-    {
-        attributes.size = sizeof(attributes);
-        attributes.flags = 0;
-        attributes.runtime = 0; // the default slice
-        syscall(SYS_sched_setattr, 0, &attributes, 0);
-    }
+    if (sliceTaken)
+        setFairSlice(0);
 #endif
 }
 

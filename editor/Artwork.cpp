@@ -5,20 +5,27 @@ Artwork Artwork::fromMemory(const void* normalData, int normalSize, const void* 
     return {normalData, normalSize, doubledData, doubledSize, {}, {}};
 }
 
+namespace
+{
+const juce::Image& decodedOnce(juce::Image& image, const void* data, int size)
+{
+    if (!image.isValid() && data != nullptr)
+        image = juce::ImageCache::getFromMemory(data, size);
+    return image;
+}
+} // namespace
+
 const juce::Image& Artwork::normal() const
 {
-    if (!normalImage.isValid() && normalData != nullptr)
-        normalImage = juce::ImageCache::getFromMemory(normalData, normalSize);
-    return normalImage;
+    return decodedOnce(normalImage, normalData, normalSize);
 }
 
 const juce::Image& Artwork::forScale(float deviceScale) const
 {
-    if (deviceScale <= 1.0f || doubledData == nullptr)
+    if (deviceScale <= 1.0f)
         return normal();
-    if (!doubledImage.isValid())
-        doubledImage = juce::ImageCache::getFromMemory(doubledData, doubledSize);
-    return doubledImage.isValid() ? doubledImage : normal();
+    const auto& doubled = decodedOnce(doubledImage, doubledData, doubledSize);
+    return doubled.isValid() ? doubled : normal();
 }
 
 void drawArtwork(juce::Graphics& g, const Artwork& artwork, juce::Rectangle<int> area)
