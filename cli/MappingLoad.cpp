@@ -19,8 +19,7 @@ int loadMapping(const juce::String& path, const Console& console, CtMap& map)
         return console.fail(ExitCode::badInput, path + ": Could not load mapping data");
 
     map = CtMap(tree);
-    restoreFactoryRecord();
-    MapRecord::write(map, MapRecord::Scope::complete);
+    MapRecord::write(map);
     return ExitCode::ok;
 }
 } // namespace Commands

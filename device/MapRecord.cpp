@@ -45,9 +45,9 @@ juce::ValueTree controlFor(int cid, int code, int chan, int value)
 }
 } // namespace
 
-void write(const CtMap& map, Scope scope)
+void write(const CtMap& map)
 {
-    const bool complete = scope == Scope::complete;
+    restoreFactoryRecord();
 
     for (int cid = 1; cid <= 7; ++cid)
     {
@@ -59,32 +59,28 @@ void write(const CtMap& map, Scope scope)
 
         if (controlIsPiano(cid))
         {
-            piano[3] = static_cast<std::uint8_t>(byteOf(c, Tags::cvva, 0));
             setLowNibble(piano[0], ch);
             piano[1] = static_cast<std::uint8_t>(byteOf(c, Tags::ocva, factoryCode));
             piano[2] = static_cast<std::uint8_t>(byteOf(c, Tags::tranva, factoryCode));
+            piano[3] = static_cast<std::uint8_t>(byteOf(c, Tags::cvva, 0));
         }
         else if (controlIsPedalOrWheel(cid))
         {
             auto& record = suExPiMo[aid];
             setLowNibble(record[0], code);
-            record[1] = static_cast<std::uint8_t>((code << 4) | ch);
+            record[1] = static_cast<std::uint8_t>((code << 4) | (ch & 0x0F));
             record[2] = v;
-            if (complete && cid == 2 && c.hasProperty(Tags::susva))
-                writeSustainLevels(record, c[Tags::susva]);
+            if (cid == 2)
+                writeSustainLevels(record, c.getProperty(Tags::susva, 0));
         }
         else
         {
             auto& record = ud[aid];
-            setLowNibble(record[1], ch);
+            record[0] = static_cast<std::uint8_t>(code);
+            record[1] = static_cast<std::uint8_t>((code << 4) | (ch & 0x0F));
             record[2] = v;
-            if (complete)
-            {
-                record[0] = static_cast<std::uint8_t>(code);
-                setHighNibble(record[1], code);
-                if (controlHasClockwise(cid) && c.hasProperty(Tags::cwva))
-                    writeClockwiseLevels(record, c[Tags::cwva]);
-            }
+            if (controlHasClockwise(cid))
+                writeClockwiseLevels(record, c.getProperty(Tags::cwva, 1));
         }
     }
 }

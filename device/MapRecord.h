@@ -6,19 +6,12 @@
 // The device record and the mapping document, each made from the other.
 namespace MapRecord
 {
-enum class Scope
-{
-    // What loading a mapping file writes: the keyboard's channel, octave, transposition and curve,
-    // the type, channel and value of the pedals and wheels, the channel and value of the knob.
-    asLoaded,
-    // Also the sustain polarity, the knob's message types and its direction, so that the record
-    // carries every attribute of the map.
-    complete
-};
-
-// Writes a map's assignment into the process's device record. Numbers missing from the map keep
-// or take their factory values.
-void write(const CtMap& map, Scope scope);
+// Makes the process's device record the record of a map: every attribute of every control, from
+// the factory record up. The same map always gives the same record, whatever the record held
+// before. Attributes missing from the map take their factory values (octave and transposition
+// "0", "Curve 1", sustain by treading, the knob clockwise), a missing channel is 1 and a missing
+// value 0.
+void write(const CtMap& map);
 
 using KnobPair = std::array<std::array<std::uint8_t, 5>, 2>;
 

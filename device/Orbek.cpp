@@ -83,6 +83,8 @@ CtMode Orbek::getCurrentCtMode() const
 
 void Orbek::setCtMode(CtMode mode, juce::UndoManager* undo)
 {
+    if (!impl->findMode(mode).isValid())
+        impl->modes.appendChild(impl->createDefaultMapFor(mode), undo);
     impl->setCurrentMode(mode, undo);
 }
 
@@ -151,4 +153,14 @@ void Orbek::rememberOutput(const juce::String& name)
 juce::String Orbek::getRememberedOutput() const
 {
     return impl->rememberedOutput;
+}
+
+void Orbek::rememberMappingFolder(const juce::File& folder)
+{
+    impl->mappingFolder = folder;
+}
+
+juce::File Orbek::getMappingFolder() const
+{
+    return impl->mappingFolder;
 }

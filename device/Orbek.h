@@ -20,7 +20,8 @@ public:
 
     CtMap getCurrentMap() const;
     CtMode getCurrentCtMode() const;
-    // With an undo manager the change becomes part of its current transaction.
+    // With an undo manager the change becomes part of its current transaction. A mode that has no
+    // map yet gets its factory map.
     void setCtMode(CtMode mode, juce::UndoManager* undo = nullptr);
 
     // The product id the dump is marked with. It follows the model of the chosen output or the
@@ -53,6 +54,11 @@ public:
     // ever chosen. An empty name leaves the one kept as it is.
     void rememberOutput(const juce::String& name);
     juce::String getRememberedOutput() const;
+
+    // The folder the user last saved or loaded a mapping file in, kept in the settings; a file
+    // dialog opens there. Empty until one was used.
+    void rememberMappingFolder(const juce::File& folder);
+    juce::File getMappingFolder() const;
 
     // Lets the next getInstance() create a fresh instance after a deletion. Tests only.
     static void allowRecreationForTesting();

@@ -1,4 +1,3 @@
-#include "device/MapRecord.h"
 #include "device/MappingFile.h"
 #include "device/OrbekImpl.h"
 #include "model/Tags.h"
@@ -33,7 +32,7 @@ juce::Result Orbek::Impl::openFile(const juce::File& file, juce::UndoManager* un
     modes.addChild(loaded, index, undo);
 
     // A map file holds no product id: the one in use stays.
+    // The record follows: every attribute of the file reaches it, as `tesk send` of the file sends.
     setCurrentMode(mode, undo);
-    MapRecord::write(map, MapRecord::Scope::asLoaded);
     return juce::Result::ok();
 }

@@ -1,6 +1,8 @@
 #include "device/OrbekImpl.h"
 
+#include "device/MapRecord.h"
 #include "device/MappingDump.h"
+#include "device/SentValues.h"
 #include "model/Tags.h"
 
 namespace
@@ -11,6 +13,7 @@ const juce::Identifier currentTag{"current"};
 Orbek::Impl::Impl()
 {
     modes.addListener(this);
+    SentValues::mark(modes);
     createDefaultMaps();
 }
 
@@ -45,6 +48,13 @@ void Orbek::Impl::setCurrentMode(CtMode mode, juce::UndoManager* undo)
     currentMode = mode;
     currentMap = findMode(mode);
     modes.setProperty(currentTag, mode.getSlug(), undo);
+    recordFollowsCurrentMap();
+}
+
+void Orbek::Impl::recordFollowsCurrentMap()
+{
+    if (currentMap.isValid())
+        MapRecord::write(CtMap(currentMap));
 }
 
 void Orbek::Impl::setPID(vorla::PID_S pid)
@@ -55,25 +65,26 @@ void Orbek::Impl::setPID(vorla::PID_S pid)
 
 void Orbek::Impl::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree != modes)
-        return;
-    if (property == currentTag)
+    if (tree == modes && property == currentTag)
     {
         currentMode = CtMode(modes[currentTag].toString());
         currentMap = findMode(currentMode);
     }
+    recordFollowsCurrentMap();
 }
 
 void Orbek::Impl::valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree&)
 {
     if (parent == modes)
         currentMap = findMode(currentMode);
+    recordFollowsCurrentMap();
 }
 
 void Orbek::Impl::valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree&, int)
 {
     if (parent == modes)
         currentMap = findMode(currentMode);
+    recordFollowsCurrentMap();
 }
 
 juce::Result Orbek::Impl::sendCurrentMapping()

@@ -23,6 +23,10 @@ public:
 
     void setPID(vorla::PID_S pid);
 
+    // Makes the device record the record of the current map. Every change of the maps or of the
+    // current mode calls it, so what is shown, saved and sent is one assignment.
+    void recordFollowsCurrentMap();
+
     Settings settings;
     juce::String outputDevice;
     vorla::PID_S productId = vorla::PID_DRAVIN_3_QUIB;
@@ -30,6 +34,7 @@ public:
     juce::ValueTree currentMap;
     CtMode currentMode{CtMode::cubase};
     juce::String rememberedOutput;
+    juce::File mappingFolder;
     // Keeps at least a hundred steps, however large they are.
     juce::UndoManager undoManager{30000, 100};
 

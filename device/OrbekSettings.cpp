@@ -1,12 +1,14 @@
 #include "device/BoundedXml.h"
 #include "device/OrbekImpl.h"
 #include "device/RestoredModes.h"
+#include "device/SentValues.h"
 #include "model/Tags.h"
 
 namespace
 {
 // Added after "modes": a program that knows only "modes" reads such a file as before.
 const juce::String outputKey{"output"};
+const juce::String mappingFolderKey{"mappingFolder"};
 } // namespace
 
 void Orbek::Impl::saveSettings()
@@ -19,6 +21,8 @@ void Orbek::Impl::saveSettings()
         props->setValue(Tags::modes.toString(), xml.get());
     if (rememberedOutput.isNotEmpty())
         props->setValue(outputKey, rememberedOutput);
+    if (mappingFolder != juce::File())
+        props->setValue(mappingFolderKey, mappingFolder.getFullPathName());
 }
 
 void Orbek::Impl::restoreSettings()
@@ -39,14 +43,23 @@ void Orbek::Impl::restoreSettings()
     if (!restored.isWhole() || !changes.isEmpty())
         keepSettingsNotRestoredWhole(changes);
     rememberedOutput = props->getValue(outputKey);
+    if (const auto folder = props->getValue(mappingFolderKey); folder.startsWithChar('/'))
+        mappingFolder = juce::File(folder);
 
     if (!restored.modes.isValid())
         return;
 
-    modes = restored.modes;
+    auto restoredModes = restored.modes;
+    if (!SentValues::areMarked(restoredModes))
+    {
+        SentValues::replaceOldDefaults(restoredModes);
+        SentValues::mark(restoredModes);
+    }
+    modes = restoredModes;
+    // The record becomes that of the restored current map: what was shown and sent before the
+    // restart is shown and sent after it.
     setCurrentMode(CtMode(modes.getProperty("current").toString()));
 
-    // The record is left as it is: after a restart it holds the factory state.
     setPID(static_cast<vorla::PID_S>(static_cast<int>(modes.getProperty(Tags::pid, 0))));
 }
 

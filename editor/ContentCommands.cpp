@@ -4,7 +4,6 @@
 #include "editor/ContentComponent.h"
 #include "editor/DeviceSelectComponent.h"
 #include "editor/DeviceSelectHelper.h"
-#include "editor/MapEdit.h"
 #include "vorla/core/Product.h"
 #include "vorla/wizard/FirmwareUpgrade.h"
 #include "vorla/wizard/PickerLayout.h"
@@ -64,10 +63,8 @@ bool ContentComponent::undoOrRedo(const juce::KeyPress& key)
 void ContentComponent::resetCurrentMap()
 {
     auto* orbek = Orbek::getInstance();
-    {
-        const MapEdit edit(orbek->getUndoManager());
-        orbek->getCurrentMap().reset(&orbek->getUndoManager());
-    }
+    orbek->getUndoManager().beginNewTransaction();
+    orbek->getCurrentMap().reset(&orbek->getUndoManager());
     stabilizeControls();
 }
 
@@ -136,12 +133,22 @@ void ContentComponent::doSendData()
     orbek->setCurrentOutputDevice(g_lastSelectedDevice);
     const auto result = orbek->sendCurrentMapping();
     lookAtOutputs();
-    showMessage("Send Mapping", result.failed() ? result.getErrorMessage() : juce::String("Done!"));
+    if (result.failed())
+        showMessage("Send Mapping", result.getErrorMessage());
+    else
+        showSuccess("Send Mapping", "Done!");
+}
+
+juce::File ContentComponent::mappingFolder() const
+{
+    // The folder the user last saved or loaded a map in, while it is there; else the working folder.
+    const auto folder = Orbek::getInstance()->getMappingFolder();
+    return folder.isDirectory() ? folder : juce::File();
 }
 
 void ContentComponent::doLoadFile()
 {
-    juce::FileChooser chooser("Load Mapping", juce::File(), mappingFilePattern, true, false, nullptr);
+    juce::FileChooser chooser("Load Mapping", mappingFolder(), mappingFilePattern, true, false, nullptr);
     if (chooser.browseForFileToOpen())
         loadMappingFrom(chooser.getResult());
 }
@@ -149,13 +156,12 @@ void ContentComponent::doLoadFile()
 void ContentComponent::loadMappingFrom(const juce::File& file)
 {
     auto* orbek = Orbek::getInstance();
-    juce::Result result = juce::Result::ok();
-    {
-        const MapEdit edit(orbek->getUndoManager());
-        result = orbek->openFile(file, &orbek->getUndoManager());
-    }
+    orbek->getUndoManager().beginNewTransaction();
+    const auto result = orbek->openFile(file, &orbek->getUndoManager());
     if (result.failed())
         showMessage("Load Mapping", result.getErrorMessage());
+    else
+        orbek->rememberMappingFolder(file.getParentDirectory());
 
     showCurrentState();
 }
@@ -171,14 +177,34 @@ void ContentComponent::showCurrentState()
 
 void ContentComponent::doSaveFile()
 {
-    juce::FileChooser chooser("Save Mapping", juce::File(), mappingFilePattern, true, false, nullptr);
-    if (chooser.browseForFileToSave(true))
-        saveMappingTo(chooser.getResult());
+    juce::FileChooser chooser("Save Mapping", mappingFolder(), mappingFilePattern, true, false, nullptr);
+    if (!chooser.browseForFileToSave(true))
+        return;
+
+    // The chooser asked about the name as typed; a name that gets ".tesk" is asked about here.
+    const auto chosen = chooser.getResult();
+    const auto file = withMappingExtension(chosen);
+    if (file != chosen && file.exists() &&
+        !juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::WarningIcon, "Save Mapping",
+                                            file.getFileName() + " already exists. Replace it?", "Replace",
+                                            "Cancel", this, nullptr))
+        return;
+    saveMappingTo(file);
 }
 
-void ContentComponent::saveMappingTo(const juce::File& file)
+juce::File ContentComponent::withMappingExtension(const juce::File& file)
 {
-    const auto result = Orbek::getInstance()->saveCurrentMapping(file);
+    return file.getFileName().endsWithIgnoreCase(".tesk") ? file
+                                                          : file.getSiblingFile(file.getFileName() + ".tesk");
+}
+
+void ContentComponent::saveMappingTo(const juce::File& chosen)
+{
+    const auto file = withMappingExtension(chosen);
+    auto* orbek = Orbek::getInstance();
+    const auto result = orbek->saveCurrentMapping(file);
     if (result.failed())
         showMessage("Save Mapping", result.getErrorMessage());
+    else
+        orbek->rememberMappingFolder(file.getParentDirectory());
 }

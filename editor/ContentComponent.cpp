@@ -4,7 +4,6 @@
 #include "device/ModelRange.h"
 #include "device/Orbek.h"
 #include "editor/DeviceSelectHelper.h"
-#include "editor/MapEdit.h"
 #include "model/ControlIds.h"
 #include "model/ControlMessages.h"
 #include "model/DeviceRecord.h"
@@ -19,6 +18,12 @@ namespace
 void showWarningBox(const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, message, {}, nullptr,
+                                           nullptr);
+}
+
+void showInfoBox(const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, title, message, {}, nullptr,
                                            nullptr);
 }
 
@@ -50,6 +55,7 @@ ContentComponent::ContentComponent()
                                BinaryData::kbd8_2x_pngSize);
 
     showMessage = showWarningBox;
+    showSuccess = showInfoBox;
 
     // The panel, the boxes and the labels can be found by their member names (findChildWithID).
     mixerSection.setComponentID("mixerSection");
@@ -94,11 +100,11 @@ ContentComponent::ContentComponent()
     addLabelAndBox(chanLabel, "Channel", chanBox, "Channel");
     addLabelAndBox(typeLabel, "Msg Type", typeBox, "Message type");
     addLabelAndBox(susLabel, "Sustain", susBox, "Sustain");
-    // The mode box has no place on screen: were it to take the keyboard focus, an arrow key would
-    // switch the mode unseen. A click on the surface of the editor or the panel (a logo, a
+    // The mode box takes the keyboard focus, so that the arrow keys switch the mode it shows; the
+    // attribute boxes do not. A click on the surface of the editor or the panel (a logo, a
     // caption, the strip at the top) takes the focus there instead of handing it to the first
     // child that takes it.
-    for (auto* box : std::initializer_list<juce::ComboBox*>{&modeBox, &valueBox, &chanBox, &typeBox, &susBox})
+    for (auto* box : std::initializer_list<juce::ComboBox*>{&valueBox, &chanBox, &typeBox, &susBox})
         box->setWantsKeyboardFocus(false);
     setWantsKeyboardFocus(true);
     mixerSection.setWantsKeyboardFocus(true);
@@ -400,10 +406,8 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
     }
     if (box == &modeBox)
     {
-        {
-            const MapEdit edit(undo);
-            Orbek::getInstance()->setCtMode(modeBox.getSelectedMode(), &undo);
-        }
+        undo.beginNewTransaction();
+        Orbek::getInstance()->setCtMode(modeBox.getSelectedMode(), &undo);
         stabilizeControls();
         return;
     }
@@ -413,7 +417,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         return;
     const int id = control->getCid();
     const bool keyboard = controlIsPiano(id);
-    const MapEdit edit(undo);
+    undo.beginNewTransaction();
 
     if (box == &typeBox)
     {

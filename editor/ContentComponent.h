@@ -41,6 +41,7 @@ public:
     // The steps of the commands that follow their dialogs, so that they can run without one.
     void applyDeviceChoice(int dialogResult, const juce::String& chosenDevice);
     void loadMappingFrom(const juce::File& file);
+    // Writes the current map; a name without ".tesk" gets it, as only such files are offered.
     void saveMappingTo(const juce::File& file);
 
     // Looks at the MIDI outputs now, as the port watch does every second.
@@ -56,8 +57,10 @@ public:
     juce::Rectangle<int> vorlaLogoArea() const;
     juce::Rectangle<int> prodLogoArea() const;
 
-    // How the editor tells the user the outcome of a command: a warning box that returns at once.
+    // How the editor tells the user the outcome of a command, in a box that returns at once: a
+    // failure with the warning icon, a success with the information icon.
     std::function<void(const juce::String& title, const juce::String& message)> showMessage;
+    std::function<void(const juce::String& title, const juce::String& message)> showSuccess;
 
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
@@ -85,6 +88,8 @@ private:
     void doSendData();
     void doLoadFile();
     void doSaveFile();
+    juce::File mappingFolder() const;
+    static juce::File withMappingExtension(const juce::File& file);
     void resetCurrentMap();
     void autoPickDevice();
     void showModelOf(const juce::String& deviceName);

@@ -38,6 +38,9 @@ void ContentComponent::resized()
 void ContentComponent::updLayoutOfComboBoxes()
 {
     serieBox.setBounds(getWidth() - 176, 16, 150, 22);
+    // In the free strip between the maker's logo and the product logo, level with the model box.
+    modeBox.setBounds(vorlaLogoArea().getRight() + 10, serieBox.getY(),
+                      prodLogoArea().getX() - 10 - vorlaLogoArea().getRight() - 10, serieBox.getHeight());
 
     const int y = getHeight() - 75;
     typeBox.setBounds(120, y, 110, 22);

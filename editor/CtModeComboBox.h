@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Lists the control modes the editor offers, "1) Nuendo (MCP)" to "4) Samplitude (MCP)", with the
-// device manager's current mode selected when it is one of them.
+// Lists the eleven control modes, "1) Nuendo (MCP)" to "11) Bitwig (MCP)", with the device
+// manager's current mode selected.
 class CtModeComboBox : public juce::ComboBox
 {
 public:
@@ -17,7 +17,7 @@ public:
     // Selects the device manager's current mode, or nothing when it is not offered; tells no one.
     void showCurrentMode();
 
-    static constexpr int numOfferedModes = 4;
+    static constexpr int numOfferedModes = 11;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CtModeComboBox)

@@ -5,8 +5,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A clickable element of the device panel that stands for one physical control. It is bound to that
-// control's entry in the current map; every edit goes through one of its setters, which writes the
-// device record and the control's property together.
+// control's entry in the current map; every edit goes through one of its setters, which write the
+// control's property as one step of the undo history. The device manager makes the device record
+// follow the current map, so each edit reaches the record by the same rules as a loaded file.
 class MappableButton : public juce::TextButton
 {
 public:

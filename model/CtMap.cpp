@@ -7,6 +7,9 @@
 #include "model/MessageTypes.h"
 #include "model/Tags.h"
 
+#include <tuple>
+#include <vector>
+
 CtMap::CtMap() : state(Tags::map)
 {
     addMissingProperties();
@@ -50,23 +53,49 @@ void CtMap::addMissingProperties()
 void CtMap::setDefaultValues(juce::UndoManager* undo)
 {
     const int m = getCtMode().getType();
+    const bool mackie = CtMode(m).isMack();
 
-    if (CtMode(m).isMack())
+    if (mackie)
         restoreFactoryRecord();
 
+    // The whole assignment is read from the record before the first property is written: writing
+    // a property of the current map brings the record in line with that map again.
+    struct Assignment
+    {
+        juce::ValueTree control;
+        int id, type, chan, value;
+    };
+    std::vector<Assignment> assignments;
     for (int count = 0; count < getNumControls(); ++count)
     {
         auto c = getControl(count);
         const int id = c.getProperty(Tags::id, count + 1);
+        assignments.push_back(
+            {c, id, Defa::getMsgType(m, id), Defa::getChan(m, id), Defa::factoryValue(m, id)});
+    }
+    const int octave = Defa::getOcValue(m, 1);
 
-        c.setProperty(Tags::type, Defa::getMstyStr(Defa::getMsgType(m, id)), undo);
-        c.setProperty(Tags::chan, Defa::getChan(m, id), undo);
-        c.setProperty(Tags::value, Defa::factoryValue(m, id), undo);
+    // In a Mackie Control mode the edited keyboard and knob attributes return to the factory
+    // record's too; a HUI map keeps them.
+    if (mackie)
+    {
+        const std::tuple<int, juce::Identifier, int> edited[] = {
+            {1, Tags::cvva, piano0[3]}, {1, Tags::tranva, piano0[2]}, {6, Tags::cwva, 1}};
+        for (const auto& [id, property, factory] : edited)
+            if (auto c = getControlById(id); c.hasProperty(property))
+                c.setProperty(property, factory, undo);
+    }
 
-        if (id == 1)
-            c.setProperty(Tags::ocva, Defa::getOcValue(m, id), undo);
-        else if (id == 2)
-            c.setProperty(Tags::susva, Defa::getSusValue(m, id), undo);
+    for (auto& a : assignments)
+    {
+        a.control.setProperty(Tags::type, Defa::getMstyStr(a.type), undo);
+        a.control.setProperty(Tags::chan, a.chan, undo);
+        a.control.setProperty(Tags::value, a.value, undo);
+
+        if (a.id == 1)
+            a.control.setProperty(Tags::ocva, octave, undo);
+        else if (a.id == 2)
+            a.control.setProperty(Tags::susva, Defa::getSusValue(m, a.id), undo);
     }
 }
 

@@ -82,16 +82,17 @@ int getMsVal(int cid)
 
 int factoryValue(int mode, int cid)
 {
+    // A default map says what the controller is sent: the pedals, the wheels and the knob carry the
+    // controller numbers of their factory records, in every mode.
     const auto kind = kindForCid(cid);
-    const auto index = indexForId(cid);
+    const auto aid = static_cast<size_t>(mappCid2Ind(cid));
+    if (kind == CtKind::pedalAndWheel)
+        return suExPiMo0[aid][2];
+    if (kind == CtKind::jogWheel && aid < cb0.size())
+        return cb0[aid][2];
 
     if (CtMode(mode).isMack())
-    {
-        if (kind == CtKind::button || kind < 0)
-            return 0;
-        return getValue(mode, kind, index);
-    }
-
+        return kind == CtKind::fader ? getValue(mode, kind, indexForId(cid)) : 0;
     return kind == CtKind::button ? cid2aid(cid) : 0;
 }
 } // namespace Defa

@@ -48,6 +48,7 @@ int getOcValue(int mode, int cid);
 int getSusValue(int mode, int cid);
 int getMsVal(int cid);
 
-// The factory "value" property of a control.
+// The factory "value" property of a control: for the pedals, wheels and knob halves the controller
+// number of their factory record.
 int factoryValue(int mode, int cid);
 } // namespace Defa

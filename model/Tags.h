@@ -22,4 +22,6 @@ inline const juce::Identifier tranva{"transposition"};
 inline const juce::Identifier susva{"sustain"};
 inline const juce::Identifier cwva{"clockwise"};
 inline const juce::Identifier pid{"pid"};
+// On the "modes" tree of the settings: 2 when every map's "value" says what the controller is sent.
+inline const juce::Identifier format{"format"};
 } // namespace Tags

@@ -53,9 +53,9 @@ TEST_F(CompanionTest, SendPutsEveryAttributeOnTheWireByteForByte)
     EXPECT_EQ(::hexOf(dump.piano), "91 06 0A 03 F0");
     EXPECT_EQ(::hexOf(dump.suExPiMo[0]), "0B B0 40 7F 00 F0");
     EXPECT_EQ(::hexOf(dump.suExPiMo[1]), "0C C2 14 00 7F F0");
-    EXPECT_EQ(::hexOf(dump.suExPiMo[2]).substring(0, 14), "0E EF 00 00 00");
+    EXPECT_EQ(::hexOf(dump.suExPiMo[2]).substring(0, 14), "0E EF 01 00 00");
     EXPECT_EQ(::hexOf(dump.suExPiMo[3]).substring(0, 14), "09 90 7F 00 00");
-    EXPECT_EQ(::hexOf(dump.ud[0]), "09 94 05 00 40");
+    EXPECT_EQ(::hexOf(dump.ud[0]), "09 94 07 00 40");
     EXPECT_EQ(::hexOf(dump.ud[1]), "0E E0 21 40 00");
     EXPECT_EQ(hexOf(dump.messages[1]), "9F 09 01") << "data messages carry the nibbles";
     EXPECT_EQ(hexOf(dump.messages.back()), "9E 7F 7F");

@@ -1,9 +1,11 @@
 // Files an earlier release wrote, which its parser (JUCE's own) read, load as they did then:
 // through "Load File" (the device manager's openFile) and at start-up from the settings. The
 // fixtures were written by that release's save, JUCE's XML writer (see fixtures/README.md).
+#include "model/DeviceRecord.h"
 #include "model/Tags.h"
 #include "tests/support/FreshDeviceManager.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/RecordBytes.h"
 
 namespace
 {
@@ -81,4 +83,45 @@ TEST_F(EarlierReleaseFiles, settingsWhoseMapsHoldAControlCharacterAreRestoredWho
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.joinIntoString("\n");
     EXPECT_EQ(settings.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1)
         << "no copy kept aside, none set aside as unreadable";
+}
+
+// That release's maps carry 0 as the value of the pedals and wheels and 5 and 6 for the knob, while
+// after each start it showed and sent the factory numbers: its settings come back as shown and sent.
+TEST_F(EarlierReleaseFiles, settingsTakeTheFactoryNumbersForTheOldDefaultValuesOnce)
+{
+    restartDeviceManager();
+    const auto settings = settingsFile();
+    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE(fixtures.getChildFile("earlier-release/Mirn.conf").copyFileTo(settings));
+
+    orbek().restoreSettings();
+    const auto values = [this](const juce::String& slug)
+    {
+        const CtMap map(orbek().getModes().getChildWithProperty(Tags::mode, slug));
+        juce::StringArray numbers;
+        for (int cid = 2; cid <= 7; ++cid)
+            numbers.add(map.getControlById(cid)[Tags::value].toString());
+        return numbers.joinIntoString(" ");
+    };
+    for (const auto* slug : {"Nuendo", "Cubase", "Logic", "Samplitude"})
+        EXPECT_EQ(values(slug), "64 11 1 1 7 10") << slug;
+    EXPECT_EQ(hexOf(piano), "98 08 08 00 F0") << "the keyboard channel the user set, with the factory rest";
+    EXPECT_EQ(hexOf(suExPiMo[3]), hexOf(suExPiMo0[3]));
+    EXPECT_EQ(hexOf(ud[1]), hexOf(cb0[1]));
+
+    // Saved by this release, a value 0 the user chose afterwards is theirs and stays.
+    CtMap(orbek().getCurrentMap()).getControlById(5).setProperty(Tags::value, 0, nullptr);
+    restartDeviceManager();
+    orbek().restoreSettings();
+    EXPECT_EQ(values("Cubase"), "64 11 1 0 7 10");
+    EXPECT_EQ(hexOf(suExPiMo[3]), "0B B0 00 00 00 00");
+}
+
+TEST_F(EarlierReleaseFiles, aMapFileSaysWhatItSays)
+{
+    ASSERT_TRUE(
+        orbek().openFile(fixtures.getChildFile("earlier-release/cubase-control-character.tesk")).wasOk());
+    EXPECT_EQ(cubaseMap().getChildWithName(Tags::controls).getChild(4)[Tags::value].toString(), "0");
+    EXPECT_EQ(hexOf(suExPiMo[3]), "0B B0 00 00 00 00") << "value 0 in a file is controller 0";
+    EXPECT_EQ(hexOf(ud[0]), "0B B0 05 40 00");
 }

@@ -19,28 +19,55 @@ CtMap editedCubase()
 
 using MapRecordTest = FreshDeviceManager;
 
-TEST_F(MapRecordTest, LoadingLeavesPolarityDirectionAndKnobTypesWhileTheCompleteWriteCarriesThem)
+TEST_F(MapRecordTest, TheRecordOfAMapCarriesEveryAttributeWhateverTheRecordHeldBefore)
 {
     const auto map = editedCubase();
+    const char* expected[] = {"0B B0 40 7F 00 F0", "0C C0 07 00 40", "09 93 0A 40 00"};
+
+    for (const bool spoiledBefore : {false, true})
+    {
+        SCOPED_TRACE(spoiledBefore ? "after another map's record" : "from the factory record");
+        restoreFactoryRecord();
+        if (spoiledBefore)
+        {
+            piano = {0x9F, 0x0D, 0x04, 0x06, 0x00};
+            suExPiMo[0] = {0x0C, 0xCF, 0x10, 0x7F, 0x7F, 0x00};
+            ud[0] = {0x09, 0x9F, 0x7F, 0x00, 0x00};
+        }
+        MapRecord::write(map);
+        EXPECT_EQ(hexOf(piano), "90 08 08 00 F0")
+            << "missing curve and transposition take their factory values";
+        EXPECT_EQ(hexOf(suExPiMo[0]), expected[0]);
+        EXPECT_EQ(hexOf(ud[0]), expected[1]);
+        EXPECT_EQ(hexOf(ud[1]), expected[2]);
+    }
+}
+
+TEST_F(MapRecordTest, MissingAttributesTakeTheirFactoryValues)
+{
+    const CtMap map{CtMode(CtMode::cubase)};
+    for (int cid = 1; cid <= 7; ++cid)
+        for (const auto& property :
+             {Tags::chan, Tags::ocva, Tags::tranva, Tags::cvva, Tags::susva, Tags::cwva})
+            map.getControlById(cid).removeProperty(property, nullptr);
 
     restoreFactoryRecord();
-    MapRecord::write(map, MapRecord::Scope::asLoaded);
-    EXPECT_EQ(hexOf(suExPiMo[0]), "0B B0 00 00 7F F0");
-    EXPECT_EQ(hexOf(ud[0]), "0B B0 05 40 00");
-    EXPECT_EQ(hexOf(ud[1]), "0B B3 06 40 00");
-
-    restoreFactoryRecord();
-    MapRecord::write(map, MapRecord::Scope::complete);
-    EXPECT_EQ(hexOf(suExPiMo[0]), "0B B0 00 7F 00 F0");
-    EXPECT_EQ(hexOf(ud[0]), "0C C0 05 00 40");
-    EXPECT_EQ(hexOf(ud[1]), "09 93 06 40 00");
+    piano[3] = 5;
+    suExPiMo[0][3] = 0x7F;
+    suExPiMo[0][4] = 0x00;
+    ud[0][3] = 0x00;
+    ud[0][4] = 0x40;
+    MapRecord::write(map);
+    EXPECT_EQ(hexOf(piano), hexOf(piano0));
+    EXPECT_EQ(hexOf(suExPiMo[0]), hexOf(suExPiMo0[0]));
+    EXPECT_EQ(hexOf(ud[0]), hexOf(cb0[0]));
 }
 
 TEST_F(MapRecordTest, ReadGivesBackEveryAttributeOfACompleteWrite)
 {
     const auto map = editedCubase();
     restoreFactoryRecord();
-    MapRecord::write(map, MapRecord::Scope::complete);
+    MapRecord::write(map);
 
     const auto back = MapRecord::read(piano, suExPiMo, {ud[0], ud[1]}, CtMode(CtMode::cubase));
     ASSERT_TRUE(back.isValid());

@@ -38,7 +38,7 @@ TEST_F(MappingFileTest, SaveAndLoadRoundTripOfTheFreshDefaults)
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_TRUE(text.contains("<map mode=\"Nuendo\" name=\"Nuendo (MCP)\">"));
     EXPECT_TRUE(text.contains(
-        "<control id=\"2\" kind=\"pedal-and-wheel\" type=\"cc\" chan=\"1\" value=\"0\" sustain=\"0\"/>"));
+        "<control id=\"2\" kind=\"pedal-and-wheel\" type=\"cc\" chan=\"1\" value=\"64\" sustain=\"0\"/>"));
 
     piano[2] = 13;
     ASSERT_TRUE(orbek().openFile(file).wasOk());
@@ -110,8 +110,7 @@ TEST_F(MappingFileTest, LoadWritesTheRecordFromTheFile)
     EXPECT_EQ(orbek().getPID(), 144);
     EXPECT_EQ(hexOf(piano), "9F 09 06 04 F0");
     EXPECT_EQ(hexOf(suExPiMo[1]), "0C C2 15 00 7F F0");
-    EXPECT_EQ(hexOf(ud[0]), "0B B4 63 40 00")
-        << "the knob keeps its type; only its channel nibble and value change";
+    EXPECT_EQ(hexOf(ud[0]), "09 94 63 40 00") << "every attribute of the file, the knob's type too";
 }
 
 TEST_F(MappingFileTest, MissingChannelAndValueTakeTheirFactoryValues)
@@ -128,7 +127,8 @@ TEST_F(MappingFileTest, MissingChannelAndValueTakeTheirFactoryValues)
 
 TEST_F(MappingFileTest, SaveFailures)
 {
-    orbek().setCtMode(CtMode(9));
+    // Settings whose current mode has no map.
+    orbek().getModes().setProperty("current", "Reason", nullptr);
     EXPECT_EQ(orbek().saveCurrentMapping(folder.getChildFile("x.tesk")).getErrorMessage(),
               "Could not save current mapping to disk");
 

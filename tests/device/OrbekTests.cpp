@@ -28,13 +28,15 @@ TEST_F(OrbekTest, CurrentMapSharesTheTreeInsideTheModes)
     EXPECT_EQ(orbek().getCurrentCtMode().getType(), 2);
 }
 
-TEST_F(OrbekTest, SwitchingModesLeavesTheRecord)
+TEST_F(OrbekTest, SwitchingModesMakesTheRecordThatOfTheNewCurrentMap)
 {
-    orbek();
-    piano[1] = 12;
-    const auto before = std::make_tuple(piano, suExPiMo, ud);
+    const CtMap samplitude(orbek().getModes().getChildWithProperty("mode", "Samplitude"));
+    samplitude.getControlById(1).setProperty("octave", 12, nullptr);
+    EXPECT_EQ(piano[1], 8) << "an edit of another mode's map leaves the record";
     orbek().setCtMode(CtMode(3));
-    EXPECT_EQ(std::make_tuple(piano, suExPiMo, ud), before);
+    EXPECT_EQ(piano[1], 12);
+    orbek().setCtMode(CtMode(0));
+    EXPECT_EQ(piano[1], 8);
 }
 
 TEST_F(OrbekTest, SetPidStoresItInTheModesTree)

@@ -35,3 +35,4 @@ PITCH_WHEEL = (82, 267, 19, 49)
 MOD_WHEEL = (147, 267, 19, 49)
 KNOB_UPPER = (84, 69, 76, 39)
 KNOB_LOWER = (84, 107, 76, 37)
+MODE_BOX = (131, 16, 180, 22)  # the control mode, between the maker logo and the product logo

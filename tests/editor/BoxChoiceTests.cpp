@@ -6,6 +6,7 @@
 #include "model/DeviceRecord.h"
 #include "model/Tags.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/DispatchUntil.h"
 #include "tests/support/RecordBytes.h"
 
 #include <functional>
@@ -60,7 +61,7 @@ TEST_F(BoxChoice, reachesTheDeviceRecordAndTheMap)
     makeEditor();
     for (const auto& c : cases)
     {
-        restoreFactoryRecord();
+        orbek().getCurrentMap().reset();
         select(c.control);
         choose(c.boxId, c.itemId);
         EXPECT_EQ(c.record(), c.expectedRecord) << c.control << " " << c.boxId;
@@ -90,7 +91,7 @@ TEST_F(BoxChoice, ofAVelocityCurveKeepsTheOctaveShown)
     EXPECT_EQ(piano[3], 6);
 }
 
-TEST_F(BoxChoice, ofAKnobValueInAModeThatKeepsTheKnobRecordOnlyChangesTheMap)
+TEST_F(BoxChoice, ofAKnobValueInStudioOneReachesTheRecordAsInEveryMode)
 {
     orbek().getModes().appendChild(CtMap(CtMode(CtMode::studioOne)).getState(), nullptr);
     orbek().setCtMode(CtMode(CtMode::studioOne));
@@ -99,7 +100,7 @@ TEST_F(BoxChoice, ofAKnobValueInAModeThatKeepsTheKnobRecordOnlyChangesTheMap)
     choose("valueBox", 31);
     choose("chanBox", 2);
 
-    EXPECT_EQ(hexOf(ud[0]), "0B B0 07 40 00");
+    EXPECT_EQ(hexOf(ud[0]), "0B B1 1E 40 00");
     EXPECT_EQ(static_cast<int>(propertyOf(6, Tags::value)), 30);
     EXPECT_EQ(static_cast<int>(propertyOf(6, Tags::chan)), 2);
 }
@@ -139,9 +140,10 @@ TEST_F(BoxChoice, ofAModeMakesItsMapCurrentAndRebindsThePanel)
 {
     makeEditor();
     auto& modes = box("modeBox");
-    ASSERT_EQ(modes.getNumItems(), 4);
+    ASSERT_EQ(modes.getNumItems(), 11);
     EXPECT_EQ(modes.getItemText(0), "1) Nuendo (MCP)");
     EXPECT_EQ(modes.getItemText(3), "4) Samplitude (MCP)");
+    EXPECT_EQ(modes.getItemText(5), "6) Pro Tools (HUI)");
     EXPECT_EQ(modes.getSelectedItemIndex(), 0);
 
     auto* keyboardElement = &element("Keyboard");
@@ -156,12 +158,39 @@ TEST_F(BoxChoice, ofAModeMakesItsMapCurrentAndRebindsThePanel)
     EXPECT_EQ(&element("Keyboard"), keyboardElement) << "rebound, not recreated";
 }
 
-TEST_F(BoxChoice, modeBoxShowsNoModeItDoesNotOffer)
+TEST_F(BoxChoice, ofAModeWithoutAMapGivesItItsFactoryMapAsOneStep)
+{
+    makeEditor();
+    select("Modulation wheel");
+    choose("modeBox", 8); // Reaper
+    ASSERT_EQ(orbek().getCurrentCtMode().getType(), CtMode::reaper);
+    EXPECT_EQ(orbek().getModes().getNumChildren(), 5);
+    EXPECT_EQ(selectedText(box("modeBox")), "8) Reaper (MCP)");
+    EXPECT_EQ(selectedText(box("valueBox")), "1) Modulation(GM)");
+
+    ed().keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(orbek().getCurrentCtMode().getType(), CtMode::nuendo);
+    EXPECT_EQ(orbek().getModes().getNumChildren(), 4);
+    EXPECT_EQ(selectedText(box("modeBox")), "1) Nuendo (MCP)");
+}
+
+TEST_F(BoxChoice, modeBoxShowsAModeLoadedFromAFile)
 {
     orbek().getModes().appendChild(CtMap(CtMode(CtMode::userDefined)).getState(), nullptr);
     orbek().setCtMode(CtMode(CtMode::userDefined));
     makeEditor();
-    EXPECT_EQ(box("modeBox").getSelectedItemIndex(), -1);
+    EXPECT_EQ(selectedText(box("modeBox")), "7) User Defined (MCP)");
+}
+
+TEST_F(BoxChoice, theArrowKeysOnTheModeBoxSwitchTheMode)
+{
+    makeEditor();
+    auto& modes = box("modeBox");
+    EXPECT_TRUE(modes.getWantsKeyboardFocus());
+    modes.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_TRUE(dispatchUntil([this] { return orbek().getCurrentCtMode().getType() == CtMode::cubase; }));
+    modes.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_TRUE(dispatchUntil([this] { return orbek().getCurrentCtMode().getType() == CtMode::nuendo; }));
 }
 
 TEST_F(BoxChoice, ofAModelStoresItsProductIdAndShowsItsKeyboard)

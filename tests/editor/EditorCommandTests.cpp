@@ -41,6 +41,7 @@ TEST_F(EditorCommand, sendDataDeliversTheEditedMappingToTheController)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Send Mapping");
     EXPECT_EQ(messages[0].text, "Done!");
+    EXPECT_TRUE(messages[0].success) << "a success shows as one";
 
     ASSERT_TRUE(controller.waitForDumps(1, dumpTimeoutMs));
     const auto dump = controller.getDumps().front();
@@ -60,6 +61,7 @@ TEST_F(EditorCommand, sendDataWithoutAnyModelConnectedSaysNoDeviceSelected)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Send Mapping");
     EXPECT_EQ(messages[0].text, "No device selected");
+    EXPECT_FALSE(messages[0].success);
 }
 
 TEST_F(EditorCommand, sendDataPicksAModelConnectedAfterStartAndShowsIt)
@@ -183,10 +185,46 @@ TEST_F(EditorFiles, savingReportsWhatWentWrong)
     EXPECT_EQ(messages[0].title, "Save Mapping");
     EXPECT_EQ(messages[0].text, "Failed to write mapping file");
 
-    orbek().setCtMode(CtMode(CtMode::reaper));
+    // Settings whose current mode has no map.
+    orbek().getModes().setProperty("current", "Reaper", nullptr);
     messages.clear();
     ed().saveMappingTo(fileNamed("reaper.tesk"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Save Mapping");
     EXPECT_EQ(messages[0].text, "Could not save current mapping to disk");
+}
+
+TEST_F(EditorFiles, aNameWithoutTheExtensionGetsItAndTheFolderIsRememberedForTheNextStart)
+{
+    const auto maps = fileNamed("maps");
+    ASSERT_TRUE(maps.createDirectory());
+    makeEditor();
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"studio-b", "studio-b.tesk"},
+        {"studio.b", "studio.b.tesk"},
+        {"gig.tesk", "gig.tesk"},
+        {"LIVE.TESK", "LIVE.TESK"},
+    };
+    for (const auto& [typed, saved] : cases)
+    {
+        ed().saveMappingTo(maps.getChildFile(typed));
+        EXPECT_TRUE(maps.getChildFile(saved).existsAsFile()) << typed;
+        EXPECT_EQ(maps.getNumberOfChildFiles(juce::File::findFiles, juce::String(typed) + "*"), 1) << typed;
+    }
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(orbek().getMappingFolder(), maps);
+
+    const auto other = fileNamed("other");
+    ASSERT_TRUE(other.createDirectory());
+    ASSERT_TRUE(maps.getChildFile("gig.tesk").copyFileTo(other.getChildFile("gig.tesk")));
+    ed().loadMappingFrom(other.getChildFile("gig.tesk"));
+    EXPECT_EQ(orbek().getMappingFolder(), other) << "a load remembers its folder too";
+    ed().loadMappingFrom(maps.getChildFile("missing.tesk"));
+    EXPECT_EQ(orbek().getMappingFolder(), other) << "a refused load does not";
+
+    editor.reset();
+    restartDeviceManager();
+    orbek().restoreSettings();
+    EXPECT_EQ(orbek().getMappingFolder(), other);
 }

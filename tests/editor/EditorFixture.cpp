@@ -21,7 +21,10 @@ ContentComponent& EditorTest::makeEditor()
 {
     editor = std::make_unique<ContentComponent>();
     editor->showMessage = [this](const juce::String& title, const juce::String& text) {
-        messages.push_back({title, text});
+        messages.push_back({title, text, false});
+    };
+    editor->showSuccess = [this](const juce::String& title, const juce::String& text) {
+        messages.push_back({title, text, true});
     };
     return *editor;
 }

@@ -17,6 +17,8 @@ protected:
     {
         juce::String title;
         juce::String text;
+        // Shown as a success (the information icon), not as a failure (the warning icon).
+        bool success = false;
     };
 
     void SetUp() override;

@@ -42,7 +42,7 @@ TEST_F(EditorLayout, childrenSitAtTheirPlacesInTheEditor)
         {"susLabel", {630, 378, 110, 22}, {630, 505, 110, 22}},
         {"mixerSection", {0, 45, 979, 473}, {0, 45, 1200, 600}},
         {"controllerLine", {34, 338, 911, 38}, {34, 338, 1132, 38}},
-        {"modeBox", {}, {}},
+        {"modeBox", {131, 16, 180, 22}, {131, 16, 180, 22}},
         {"modeLabel", {}, {}},
     };
 

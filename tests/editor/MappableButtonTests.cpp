@@ -1,5 +1,6 @@
-// The setters of a panel element write the device record and the bound control's property; the two
-// box classes keep their values and modes.
+// The setters of a panel element write the bound control's property, and the device record follows
+// the current map by the rules a loaded file follows, in every mode; the two box classes keep their
+// values and modes.
 #include "editor/CtModeComboBox.h"
 #include "editor/MapComboBox.h"
 #include "editor/MappableButton.h"
@@ -13,18 +14,20 @@
 class MappableButtonTest : public FreshDeviceManager
 {
 protected:
+    // Makes a fresh factory map of `mode` current.
     void useMode(int mode)
     {
-        if (!orbek().getModes().getChildWithProperty(Tags::mode, CtMode(mode).getSlug()).isValid())
-            orbek().getModes().appendChild(CtMap(CtMode(mode)).getState(), nullptr);
-        orbek().setCtMode(CtMode(mode));
+        auto modes = orbek().getModes();
+        modes.removeChild(modes.getChildWithProperty(Tags::mode, CtMode(mode).getSlug()), nullptr);
         restoreFactoryRecord();
+        modes.appendChild(CtMap(CtMode(mode)).getState(), nullptr);
+        orbek().setCtMode(CtMode(mode));
     }
 
     juce::ValueTree control(int cid) { return orbek().getCurrentMap().getControlById(cid); }
 };
 
-TEST_F(MappableButtonTest, settersWriteTheRecordAndTheProperty)
+TEST_F(MappableButtonTest, settersWriteThePropertyAndTheRecordFollowsInEveryMode)
 {
     struct Case
     {
@@ -73,17 +76,15 @@ TEST_F(MappableButtonTest, settersWriteTheRecordAndTheProperty)
          pedal(3), "0C C2 01 00 00 00", Tags::type, "program"},
         {"knob value", 0, 6, [](auto& b) { b.setValue(99); }, knob(0), "0B B0 63 40 00", Tags::value, 99},
         {"knob channel", 6, 7, [](auto& b) { b.setChan(5); }, knob(1), "0B B4 0A 40 00", Tags::chan, 5},
-        {"knob type outside User Defined", 0, 6, [](auto& b) { b.setMsgType(9); }, knob(0), "0B B0 07 40 00",
-         Tags::type, "note"},
+        {"knob type in Cubase", 1, 6, [](auto& b) { b.setMsgType(9); }, knob(0), "09 90 07 40 00", Tags::type,
+         "note"},
         {"knob type in User Defined", 6, 6, [](auto& b) { b.setMsgType(9); }, knob(0), "09 90 07 40 00",
          Tags::type, "note"},
-        {"knob direction outside User Defined", 0, 6, [](auto& b) { b.setCwValue(0); }, knob(0),
-         "0B B0 07 40 00", Tags::cwva, 0},
-        {"knob direction in User Defined", 6, 6, [](auto& b) { b.setCwValue(0); }, knob(0), "0B B0 07 00 40",
+        {"knob direction in Nuendo", 0, 6, [](auto& b) { b.setCwValue(0); }, knob(0), "0B B0 07 00 40",
          Tags::cwva, 0},
-        {"knob value in Studio One", 8, 6, [](auto& b) { b.setValue(99); }, knob(0), "0B B0 07 40 00",
+        {"knob value in Studio One", 8, 6, [](auto& b) { b.setValue(99); }, knob(0), "0B B0 63 40 00",
          Tags::value, 99},
-        {"knob channel in Bitwig", 10, 7, [](auto& b) { b.setChan(5); }, knob(1), "0B B0 0A 40 00",
+        {"knob channel in Bitwig", 10, 7, [](auto& b) { b.setChan(5); }, knob(1), "0B B4 0A 40 00",
          Tags::chan, 5},
         {"knob channel in HUI", 5, 7, [](auto& b) { b.setChan(5); }, knob(1), "0B B4 0A 40 00", Tags::chan,
          5},
@@ -161,21 +162,21 @@ TEST_F(MappableButtonTest, mapComboBoxGivesTheValueOfTheSelectedItem)
     }
 }
 
-TEST_F(MappableButtonTest, modeBoxOffersFourModesAndShowsTheCurrentOne)
+TEST_F(MappableButtonTest, modeBoxOffersTheElevenModesAndShowsTheCurrentOne)
 {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {6, -1}, {5, -1}};
-    for (const auto& [mode, index] : cases)
+    for (int mode = 0; mode <= 10; ++mode)
     {
         useMode(mode);
         CtModeComboBox box;
-        ASSERT_EQ(box.getNumItems(), 4);
+        ASSERT_EQ(box.getNumItems(), 11);
         EXPECT_EQ(box.getItemText(1), "2) Cubase (MCP)");
+        EXPECT_EQ(box.getItemText(10), "11) Bitwig (MCP)");
         EXPECT_EQ(box.getItemId(1), 2);
-        EXPECT_EQ(box.getSelectedItemIndex(), index) << "mode " << mode;
+        EXPECT_EQ(box.getSelectedItemIndex(), mode);
     }
 
     CtModeComboBox box;
-    for (int index = 0; index < 4; ++index)
+    for (int index = 0; index < 11; ++index)
     {
         box.setSelectedItemIndex(index, juce::dontSendNotification);
         EXPECT_EQ(box.getSelectedMode().getType(), index);

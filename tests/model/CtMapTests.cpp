@@ -19,10 +19,11 @@ TEST_F(CtMapTest, DefaultMackieMapHoldsTheFactoryAssignment)
         const char* type;
         int value;
     };
-    const Row rows[] = {{"piano", "note", 0},         {"pedal-and-wheel", "cc", 0},
-                        {"pedal-and-wheel", "cc", 0}, {"pedal-and-wheel", "pitch", 0},
-                        {"pedal-and-wheel", "cc", 0}, {"jog-wheel", "cc", 5},
-                        {"jog-wheel", "cc", 6}};
+    // The value of each control is the controller number its factory record sends.
+    const Row rows[] = {{"piano", "note", 0},          {"pedal-and-wheel", "cc", 64},
+                        {"pedal-and-wheel", "cc", 11}, {"pedal-and-wheel", "pitch", 1},
+                        {"pedal-and-wheel", "cc", 1},  {"jog-wheel", "cc", 7},
+                        {"jog-wheel", "cc", 10}};
     for (int cid = 1; cid <= 7; ++cid)
     {
         const auto c = map.getControl(cid - 1);
@@ -93,19 +94,24 @@ TEST_F(CtMapTest, GetControlsSortsEachKindById)
     EXPECT_TRUE(faders.isEmpty());
 }
 
-TEST_F(CtMapTest, ResetKeepsEditedPropertiesButRestoresTheRecordInMackieModes)
+TEST_F(CtMapTest, ResetGivesEditedPropertiesTheirFactoryValuesInMackieModesOnly)
 {
-    CtMap map(CtMode(1));
-    auto keyboard = map.getControlById(1);
-    keyboard.setProperty(Tags::cvva, 3, nullptr);
-    keyboard.setProperty(Tags::tranva, 10, nullptr);
-    piano[3] = 3;
-    piano[2] = 10;
+    for (const int mode : {1, 5})
+    {
+        SCOPED_TRACE(mode);
+        CtMap map(CtMode(mode == 5 ? 1 : mode));
+        map.getState().setProperty(Tags::mode, CtMode(mode).getSlug(), nullptr);
+        auto keyboard = map.getControlById(1);
+        keyboard.setProperty(Tags::cvva, 3, nullptr);
+        keyboard.setProperty(Tags::tranva, 10, nullptr);
+        map.getControlById(6).setProperty(Tags::cwva, 0, nullptr);
 
-    map.reset();
-    EXPECT_EQ(static_cast<int>(keyboard[Tags::cvva]), 3);
-    EXPECT_EQ(static_cast<int>(keyboard[Tags::tranva]), 10);
-    EXPECT_EQ(hexOf(piano), "90 08 08 00 F0");
+        map.reset();
+        const bool mackie = mode != 5;
+        EXPECT_EQ(keyboard[Tags::cvva].toString(), mackie ? "0" : "3");
+        EXPECT_EQ(keyboard[Tags::tranva].toString(), mackie ? "8" : "10");
+        EXPECT_EQ(map.getControlById(6)[Tags::cwva].toString(), mackie ? "1" : "0");
+    }
 }
 
 TEST_F(CtMapTest, HuiMapLeavesTheRecordAndReadsIt)
@@ -120,5 +126,5 @@ TEST_F(CtMapTest, HuiMapLeavesTheRecordAndReadsIt)
     EXPECT_EQ(std::make_tuple(piano, suExPiMo, ud), before);
     EXPECT_EQ(static_cast<int>(map.getControlById(1)[Tags::ocva]), 11);
     EXPECT_EQ(static_cast<int>(map.getControlById(3)[Tags::chan]), 5);
-    EXPECT_EQ(static_cast<int>(map.getControlById(6)[Tags::value]), 0);
+    EXPECT_EQ(static_cast<int>(map.getControlById(6)[Tags::value]), 7) << "the factory controller number";
 }

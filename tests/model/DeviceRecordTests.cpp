@@ -62,14 +62,13 @@ TEST_F(DeviceRecordTest, HuiKnobChannelIsAlwaysOne)
     EXPECT_EQ(Defa::getChan(0, 6), 10);
 }
 
-TEST_F(DeviceRecordTest, FactoryValues)
+TEST_F(DeviceRecordTest, FactoryValuesAreTheControllerNumbersOfTheFactoryRecord)
 {
-    const int expectedMackie[] = {0, 0, 0, 0, 0, 5, 6};
-    for (int cid = 1; cid <= 7; ++cid)
-    {
-        EXPECT_EQ(Defa::factoryValue(1, cid), expectedMackie[cid - 1]) << cid;
-        EXPECT_EQ(Defa::factoryValue(5, cid), 0) << cid;
-    }
+    const int expected[] = {0, 64, 11, 1, 1, 7, 10};
+    for (int mode = 0; mode <= 10; ++mode)
+        for (int cid = 1; cid <= 7; ++cid)
+            EXPECT_EQ(Defa::factoryValue(mode, cid), expected[cid - 1])
+                << "mode " << mode << ", control " << cid;
     EXPECT_EQ(Defa::factoryValue(1, 19), 0);
     EXPECT_EQ(Defa::factoryValue(5, 20), 0) << "ids beyond the table read no memory outside it";
 }
