@@ -53,6 +53,8 @@ void SimulatorApp::initialise(const juce::String& commandLine)
 
     if (const auto path = environment("TESK_WINDOW_LOG"); path.isNotEmpty())
         windowLog = std::make_unique<WindowLog>(juce::File(path));
+    if (const auto path = environment("TESK_WIZARD_LOG"); path.isNotEmpty())
+        wizardLog = std::make_unique<WizardLog>(juce::File(path));
     if (const auto path = environment("TESK_SIM_REPORT"); path.isNotEmpty())
         report = std::make_unique<DumpReportWriter>(hardware->getController(), juce::File(path));
 
@@ -77,6 +79,7 @@ void SimulatorApp::shutdown()
 {
     firstPaint = nullptr;
     editorLog = nullptr;
+    wizardLog = nullptr;
     MainApp::shutdown();
 
     if (report != nullptr)

@@ -6,6 +6,7 @@
 #include "app/sim/FirstPaintProbe.h"
 #include "app/sim/SimulatedHardware.h"
 #include "app/sim/WindowLog.h"
+#include "app/sim/WizardLog.h"
 
 // The program on simulated hardware: a hardware-free demo, and what the on-screen tests drive.
 // It runs under a name of its own, so that it neither collides with nor hands over to a running
@@ -28,6 +29,8 @@
 //                       (PlayPipe), e.g. `echo "mod 100" > PIPE`
 //   TESK_EDITOR_LOG     a file that gets a line whenever the editor's line of what the controller
 //                       sends, its selection or its listening changes (EditorLog)
+//   TESK_WIZARD_LOG     a file that gets a line whenever the firmware wizard's title, heading or
+//                       fourth step changes (WizardLog)
 //   TESK_UPGRADE_LOCK   a name of its own for the machine's upgrade lock, shared with the companion's
 //                       simulator build given the same
 // A refused second launch reads none of them and sets nothing up.
@@ -49,4 +52,5 @@ private:
     std::unique_ptr<WindowLog> windowLog;
     std::unique_ptr<FirstPaintProbe> firstPaint;
     std::unique_ptr<EditorLog> editorLog;
+    std::unique_ptr<WizardLog> wizardLog;
 };

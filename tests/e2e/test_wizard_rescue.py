@@ -28,8 +28,7 @@ BARE = (5, 485)  # the wizard's bottom left corner, where the pointer highlights
 def open_offline(s, window):
     """The wizard, switched with M to a local file in step 4."""
     wizard = w.open_wizard(s, window)
-    s.key("m")
-    w.wait_for_title(s, wizard, "Firmware Upgrade [M]")
+    w.switch_to_local_file(s, wizard)
     return wizard
 
 

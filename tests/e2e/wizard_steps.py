@@ -146,16 +146,24 @@ def wizard_windows(s):
     return [int(x) for x in out.split()]
 
 
+def switch_to_local_file(s, wizard):
+    """M in a wizard just opened on the server route: the title and the fourth step's button
+    ("Load File") show the local file route."""
+    before = button_pixels(s, wizard)
+    s.activate(wizard)
+    s.key("m")
+    wait_for_title(s, wizard, "Firmware Upgrade [M]")
+    wait_until('the fourth button to read "Load File"', lambda: button_pixels(s, wizard)[3] != before[3])
+
+
 def open_offline_wizard(s, **env):
     """Starts the program and opens the wizard, switched with M to a local file in step 4; returns
-    the main window, the wizard and its step buttons as first shown (only "Connect" enabled)."""
+    the main window, the wizard and its step buttons as shown then (only "Connect" enabled)."""
     window = s.launch(**env)
     s.activate(window)
     wizard = open_wizard(s, window)
-    initial_buttons = first_button_pixels(s, wizard)
-    s.key("m")
-    wait_for_title(s, wizard, "Firmware Upgrade [M]")
-    return window, wizard, initial_buttons
+    switch_to_local_file(s, wizard)
+    return window, wizard, first_button_pixels(s, wizard)
 
 
 def through_step4_with_file(s, wizard, image_path):

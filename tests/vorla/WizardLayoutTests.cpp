@@ -96,15 +96,22 @@ TEST_F(WizardLayout, widerWizardCentresTheColumnsAndWidensTheTexts)
     EXPECT_EQ(child("updateName").getBounds(), juce::Rectangle<int>(259, 446, 90, 20));
 }
 
-TEST_F(WizardLayout, fourthStepKeepsTheTextsOfTheOpeningWhenMChangesTheMode)
+TEST_F(WizardLayout, fourthStepShowsTheRouteAndTheKeyThatSwitchesIt)
 {
+    const juce::String toFile = "Press M to load a firmware file from this computer instead.";
+    const juce::String toServer = "Press M to search for the firmware at our website instead.";
     for (const bool online : {true, false})
     {
         makeWizard(143, online);
-        wizard().keyPressed(juce::KeyPress('M'));
-        EXPECT_EQ(wizard().isOnline(), !online);
-        EXPECT_EQ(stepButton(4).getButtonText(), online ? "Select Version" : "Load File");
-        EXPECT_EQ(label("stepDescription4").getText(), vorla::UpgradeHelpers::descriptionForStep(3, online));
+        for (const bool now : {online, !online, online})
+        {
+            EXPECT_EQ(wizard().isOnline(), now);
+            EXPECT_EQ(stepButton(4).getButtonText(), now ? "Select Version" : "Load File");
+            EXPECT_EQ(label("stepDescription4").getText(), vorla::UpgradeHelpers::descriptionForStep(3, now));
+            EXPECT_EQ(stepButton(4).getTooltip(), now ? toFile : toServer);
+            EXPECT_EQ(label("stepDescription4").getTooltip(), now ? toFile : toServer);
+            wizard().keyPressed(juce::KeyPress('M'));
+        }
     }
 }
 

@@ -52,12 +52,15 @@ TEST_F(WizardRescue, upgradeItNowAsksTheModelAndGoesOnAtActivateWithIt)
     EXPECT_EQ(wizard().getCurrentStep(), 2);
     EXPECT_EQ(wizard().getUpgradeDeviceName(), upgradePort);
     EXPECT_EQ(enabledSteps(), "3 4");
+    EXPECT_EQ(label("heading").getText(), "Already in firmware upgrade mode: go on with \"Load File\"");
 
     const auto file = firmwareFile("dravin_4_quib_1.3.bin", 1024);
     dialogs.fileAnswers.push_back([file] { return file; });
     click(4);
     EXPECT_EQ(wizard().getCurrentStep(), 3);
     EXPECT_EQ(enabledSteps(), "3 4 5");
+    EXPECT_EQ(label("heading").getText(),
+              "Ready to write dravin_4_quib_1.3.bin (1024 bytes): click \"Upgrade\"");
 
     // A later "Connect" of an ordinary port leaves the device-in-upgrade-mode state behind.
     dialogs.pickerAnswers.push_back(Scripted::choose("Dravin 6 Quib"));

@@ -60,30 +60,56 @@ protected:
     LoopbackFirmwareServer server;
 };
 
-TEST_F(WizardServer, fallsBackToAFileSilentlyWhenTheServerHasNothingForTheProduct)
+TEST_F(WizardServer, saysWhyItTakesALocalFileWhenTheServerHasNothingForTheProduct)
 {
+    const juce::String unreachable = "The firmware server cannot be reached: choose a firmware file";
+    const juce::String nothing =
+        "The firmware server has no firmware for the Dravin 5 Quib: choose a firmware file";
     struct Case
     {
         const char* what;
         std::function<void()> arrange;
+        juce::String heading;
     };
     const Case cases[] = {
         {"server unreachable",
-         [] { vorla::FirmwareServer::setBaseAddressForTesting(LoopbackFirmwareServer::closedPortUrl()); }},
-        {"no list", [this] { vorla::FirmwareServer::setBaseAddressForTesting(server.baseUrl()); }},
+         [] { vorla::FirmwareServer::setBaseAddressForTesting(LoopbackFirmwareServer::closedPortUrl()); },
+         unreachable},
+        {"no list", [this] { vorla::FirmwareServer::setBaseAddressForTesting(server.baseUrl()); },
+         unreachable},
         {"list of other products",
-         [this] { publish(entry(142, "1.0", "d4q.bin") + entry(141, "1.0", "d3q.bin")); }},
-        {"empty list", [this] { publish({}); }},
+         [this] { publish(entry(142, "1.0", "d4q.bin") + entry(141, "1.0", "d3q.bin")); }, nothing},
+        {"empty list", [this] { publish({}); }, nothing},
     };
     for (const auto& c : cases)
     {
         c.arrange();
         atSelectVersion();
         dialogs.chooserTitles.clear();
+        juce::String headingWhileChoosing;
+        dialogs.fileAnswers.push_back(
+            [&]
+            {
+                headingWhileChoosing = label("heading").getText();
+                return juce::File();
+            });
         click(4);
         EXPECT_EQ(dialogs.chooserTitles, juce::StringArray("Choose The Firmware File")) << c.what;
         EXPECT_TRUE(dialogs.pickerTitles.isEmpty()) << c.what;
         EXPECT_TRUE(dialogs.messages.empty()) << c.what;
+        EXPECT_EQ(headingWhileChoosing, c.heading) << c.what;
+        EXPECT_EQ(label("heading").getText(), c.heading) << c.what << ": cancelled, the heading stays";
+        EXPECT_FALSE(wizard().isOnline()) << c.what;
+        EXPECT_EQ(stepButton(4).getButtonText(), "Load File") << c.what;
+
+        // The next click goes to the file at once; M goes back to the server.
+        dialogs.chooserTitles.clear();
+        const auto asked = server.requestedPaths().size();
+        click(4);
+        EXPECT_EQ(dialogs.chooserTitles.size(), 1) << c.what;
+        EXPECT_EQ(server.requestedPaths().size(), asked) << c.what << ": the server was asked again";
+        wizard().keyPressed(juce::KeyPress('M'));
+        EXPECT_EQ(stepButton(4).getButtonText(), "Select Version") << c.what;
         window.reset();
     }
 }
@@ -108,6 +134,8 @@ TEST_F(WizardServer, offersTheProductsVersionsAndLoadsTheChosenOne)
     EXPECT_EQ(wizard().getCurrentStep(), 3);
     EXPECT_EQ(enabledSteps(), "3 4 5");
     EXPECT_TRUE(server.requestedPaths().contains("/d5q_1.4.bin"));
+    EXPECT_EQ(label("heading").getText(),
+              "Ready to write Dravin 5 Quib v1.4 (1200 bytes): click \"Upgrade\"");
 }
 
 TEST_F(WizardServer, aDownloadThatFailsOrDoesNotMatchItsChecksumIsReported)
@@ -147,7 +175,6 @@ TEST_F(WizardServer, aSlowDownloadRunsUntilItEndsShowingItsProgress)
     atSelectVersion();
     dialogs.pickerAnswers.push_back(Scripted::confirmSelection());
     const auto heading = [this] { return dynamic_cast<juce::Label&>(child("heading")).getText(); };
-    const auto before = heading();
     juce::StringArray headings;
     const WhenDuringStep watch(
         [&]
@@ -160,7 +187,7 @@ TEST_F(WizardServer, aSlowDownloadRunsUntilItEndsShowingItsProgress)
 
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text;
     EXPECT_EQ(wizard().getCurrentStep(), 3) << "the image was taken";
-    EXPECT_EQ(heading(), before);
+    EXPECT_EQ(heading(), "Ready to write Dravin 5 Quib v1.4 (1200 bytes): click \"Upgrade\"");
     int percentages = 0;
     for (const auto& shown : headings)
         percentages += shown.startsWith("Downloading... ") && shown.endsWith("%") ? 1 : 0;

@@ -123,14 +123,17 @@ TEST_F(WizardStep, connectWithNoPortAtAllConfirmsAnEmptyName)
     EXPECT_EQ(wizard().getSelectedDeviceName(), "");
 }
 
-TEST_F(WizardStep, connectRestoresTheOnlineModeOfTheOpening)
+TEST_F(WizardStep, connectKeepsTheRouteChosenWithM)
 {
     addPorts("Dravin 5 Quib");
     makeWizard(143, true);
     wizard().keyPressed(juce::KeyPress('M'));
     ASSERT_FALSE(wizard().isOnline());
+    dialogs.pickerAnswers.push_back(ScriptedUpgradeDialogs::choose("Dravin 5 Quib"));
     click(1);
-    EXPECT_TRUE(wizard().isOnline());
+    ASSERT_EQ(wizard().getCurrentStep(), 0);
+    EXPECT_FALSE(wizard().isOnline());
+    EXPECT_EQ(stepButton(4).getButtonText(), "Load File");
 }
 
 TEST_F(WizardStep, activateNeedsTheUpgradePortWordsAsWholeWordsOrInThisCase)
@@ -211,48 +214,78 @@ TEST_F(WizardStep, cancelledActivateGoesBackToAfterErase)
     EXPECT_EQ(enabledSteps(), "1 2 3");
 }
 
-TEST_F(WizardStep, loadFileChecksTheNameAgainstTheProduct)
+TEST_F(WizardStep, loadFileChecksTheChosenFileAndSaysWhyItRefusesIt)
 {
     struct Case
     {
         int productId;
         const char* file;
-        bool accepted;
+        int size;
+        const char* refusal; // null: accepted
     };
     const Case cases[] = {
-        {143, "dravin_5_quib_1.2.bin", true},
-        {112, "Dravin_4S_1.3.bin", true},
-        {112, "dravin_4s_vst_1.3.bin", false},
-        {134, "dravin_4s_vst_1.3.bin", true},
+        {143, "dravin_5_quib_1.2.bin", 600, nullptr},
+        {112, "Dravin_4S_1.3.bin", 512, nullptr},
+        {143, "dravin_5_quib_1.2.bin", 63487, nullptr},
+        {112, "dravin_4s_vst_1.3.bin", 600, "Not the matching firmware!"},
+        {134, "dravin_4s_vst_1.3.bin", 600, nullptr},
+        {143, "dravin_5_quib_1.2.bin", 100,
+         "dravin_5_quib_1.2.bin: 100 bytes; a firmware image has 512 to 63487 bytes"},
+        {143, "dravin_5_quib_1.2.bin", 63488,
+         "dravin_5_quib_1.2.bin: 63488 bytes; a firmware image has 512 to 63487 bytes"},
     };
     for (const auto& c : cases)
     {
         makeWizard(c.productId, false);
         wizard().updateProgress(2);
         dialogs.messages.clear();
-        const auto file = firmwareFile(c.file, 600);
+        const auto file = firmwareFile(c.file, c.size);
         dialogs.fileAnswers.push_back([file] { return file; });
         click(4);
 
         EXPECT_EQ(dialogs.chooserTitles.joinIntoString("|"), "Choose The Firmware File");
         EXPECT_EQ(dialogs.chooserPatterns.joinIntoString("|"), "*.bin");
-        if (c.accepted)
+        if (c.refusal == nullptr)
         {
             EXPECT_TRUE(dialogs.messages.empty()) << c.file;
             EXPECT_EQ(enabledSteps(), "3 4 5") << c.file;
+            EXPECT_EQ(label("heading").getText(), "Ready to write " + juce::String(c.file) + " (" +
+                                                      juce::String(c.size) + " bytes): click \"Upgrade\"");
         }
         else
         {
             ASSERT_EQ(dialogs.messages.size(), 1u) << c.file;
             EXPECT_EQ(dialogs.messages[0].icon, juce::MessageBoxIconType::WarningIcon);
             EXPECT_EQ(dialogs.messages[0].title, "Load File");
-            EXPECT_EQ(dialogs.messages[0].text, "Not the matching firmware!");
+            EXPECT_EQ(dialogs.messages[0].text, c.refusal);
             EXPECT_EQ(enabledSteps(), "3 4");
+            EXPECT_EQ(label("heading").getText(),
+                      juce::String(c.file) + " cannot be written: choose another firmware file");
         }
         dialogs.chooserTitles.clear();
         dialogs.chooserPatterns.clear();
         window.reset();
     }
+}
+
+TEST_F(WizardStep, aRefusedFileLeavesLoadFileReadyForAnother)
+{
+    makeWizard(143, false);
+    wizard().updateProgress(2);
+    const auto small = firmwareFile("dravin_5_quib_1.2.bin", 100);
+    dialogs.fileAnswers.push_back([small] { return small; });
+    click(4);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(wizard().getCurrentStep(), 2);
+
+    const auto good = firmwareFile("dravin_5_quib_1.3.bin", 3000);
+    dialogs.fileAnswers.push_back([good] { return good; });
+    click(4);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(wizard().getCurrentStep(), 3);
+    EXPECT_EQ(enabledSteps(), "3 4 5");
+    EXPECT_EQ(label("heading").getText(),
+              "Ready to write dravin_5_quib_1.3.bin (3000 bytes): click \"Upgrade\"");
 }
 
 TEST_F(WizardStep, cancelledFileChooserChangesNothingMore)

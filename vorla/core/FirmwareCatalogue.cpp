@@ -67,7 +67,7 @@ juce::Result firmwaresFromListBody(int pid, const juce::MemoryBlock& body, juce:
             list.removeChild(i, nullptr);
 
     if (list.getNumChildren() == 0)
-        return juce::Result::fail("No firmware matches in the server, please try again manually!");
+        return juce::Result::fail(FirmwareList::noMatch);
     return juce::Result::ok();
 }
 } // namespace vorla

@@ -11,4 +11,7 @@ inline const juce::Identifier name{"name"};
 inline const juce::Identifier version{"version"};
 inline const juce::Identifier fw{"fw"};         // file path relative to the server's base address
 inline const juce::Identifier sha256{"sha256"}; // optional: hex SHA-256 of the file
+
+// The failure of a fetch that reached the server and found no entry for the product.
+inline const juce::String noMatch{"No firmware matches in the server, please try again manually!"};
 } // namespace vorla::FirmwareList

@@ -18,6 +18,8 @@ public:
     juce::URL getDownloadUrl() const;
     // The chosen version's "sha256" attribute; empty when it has none or nothing is chosen.
     juce::String getExpectedSha256() const;
+    // The chosen entry as the version box shows it, e.g. "Dravin 5 Quib v1.4".
+    juce::String getChosenVersion() const { return versionBox.getText(); }
 
     void paint(juce::Graphics&) override {}
     void resized() override;

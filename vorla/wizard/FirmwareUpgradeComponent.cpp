@@ -17,6 +17,10 @@ const juce::String windowTitle = "Firmware Upgrade";
 const juce::String noteText =
     "If your connected Vorla product model name does not appear on the pull-down menu, "
     "select \"USB Audio Device\" as the MIDI In/Out device";
+// The current step once the image is in the handler.
+constexpr int imageLoadedStep = 3;
+const juce::String toLocalFile = "Press M to load a firmware file from this computer instead.";
+const juce::String toServer = "Press M to search for the firmware at our website instead.";
 
 void setWindowName(juce::Component& content, const juce::String& name)
 {
@@ -28,7 +32,7 @@ void setWindowName(juce::Component& content, const juce::String& name)
 } // namespace
 
 FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool online)
-    : onlineMode(online), onlineModeAsOpened(online), productId(pid), initialProductId(pid)
+    : onlineMode(online), productId(pid), initialProductId(pid)
 {
     headingLabel.setComponentID("heading");
     headingLabel.setText("Upgrade Progress", juce::dontSendNotification);
@@ -91,6 +95,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool online)
         if (auto* label = dynamic_cast<juce::Label*>(child))
             label->setColour(juce::Label::textColourId, juce::Colours::black);
 
+    showRoute();
     if (onlineMode)
         firmwareList = juce::ValueTree(FirmwareList::type);
     tooltipWindow.setMillisecondsBeforeTipAppears(0);
@@ -137,7 +142,7 @@ bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
     const auto code = juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(key.getKeyCode()));
     if (code == 'M')
     {
-        onlineMode = !onlineMode;
+        setOnlineMode(!onlineMode);
         setWindowName(*this, windowTitle + (bTest ? "." : "") + (onlineMode ? "" : " [M]"));
     }
     else if (code == 'T')
@@ -152,6 +157,32 @@ bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
     return juce::Component::keyPressed(key);
 }
 
+void FirmwareUpgradeComponent::setOnlineMode(bool online)
+{
+    onlineMode = online;
+    showRoute();
+}
+
+void FirmwareUpgradeComponent::showRoute()
+{
+    auto& button = stepButtons[static_cast<size_t>(routeStep)];
+    auto& description = stepDescriptionLabels[static_cast<size_t>(routeStep)];
+    button.setButtonText(UpgradeHelpers::buttonNameForStep(routeStep, onlineMode));
+    description.setText(UpgradeHelpers::descriptionForStep(routeStep, onlineMode),
+                        juce::dontSendNotification);
+    const auto& otherRoute = onlineMode ? toLocalFile : toServer;
+    button.setTooltip(otherRoute);
+    description.setTooltip(otherRoute);
+}
+
+juce::String FirmwareUpgradeComponent::standingHeading() const
+{
+    if (!deviceInUpgradeMode)
+        return "Upgrade Progress";
+    return "Already in firmware upgrade mode: go on with \"" +
+           UpgradeHelpers::buttonNameForStep(currentStep + 1, onlineMode) + "\"";
+}
+
 void FirmwareUpgradeComponent::updateProgress(int step)
 {
     if (step < 0)
@@ -162,10 +193,16 @@ void FirmwareUpgradeComponent::updateProgress(int step)
         return;
     }
 
-    const juce::ScopedLock lock(progressLock);
-    progress = static_cast<double>(step + 1) / UpgradeHelpers::numSteps;
-    currentStep = step;
-    updateButtonEnablement();
+    {
+        const juce::ScopedLock lock(progressLock);
+        progress = static_cast<double>(step + 1) / UpgradeHelpers::numSteps;
+        currentStep = step;
+        updateButtonEnablement();
+    }
+    // Until an image is loaded the heading says where the wizard stands; from then on the image
+    // and the upload have it.
+    if (step < imageLoadedStep)
+        setHeading(standingHeading());
 }
 
 void FirmwareUpgradeComponent::setPartialProgress(int done, int total)

@@ -73,6 +73,15 @@ private:
         runsToItsEnd
     };
 
+    // Step 4 takes the firmware from the server or from a local file: its button, description and
+    // their tooltips (naming the key M that switches) follow the route.
+    static constexpr int routeStep = 3;
+    void setOnlineMode(bool online);
+    void showRoute();
+    // "Upgrade Progress", or for a device found in upgrade mode the button to go on with.
+    juce::String standingHeading() const;
+    // The image is in the handler: step 4 is done, and the heading names what "Upgrade" writes.
+    void imageLoaded(const juce::String& what);
     void showUpdateNameHelp();
     void pause(int ms, Pause kind = Pause::endsOnClose);
     void setButtonEnabled(int step, bool enabled);
@@ -86,12 +95,13 @@ private:
     void continueInUpgradeMode();
     void selectFirmwareOnline();
     void loadLocalFirmware();
-    void downloadFirmware(const juce::URL& url, const juce::String& expectedSha256);
+    // `version` names the image in the wizard.
+    void downloadFirmware(const juce::URL& url, const juce::String& expectedSha256,
+                          const juce::String& version);
     void showMessage(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text);
     int runPicker(juce::Component& picker, const juce::String& title);
 
     bool onlineMode;
-    const bool onlineModeAsOpened;
     juce::TooltipWindow tooltipWindow{nullptr, 700};
     int productId;
     std::array<juce::Label, 5> stepNumberLabels, stepTitleLabels, stepDescriptionLabels;

@@ -1,4 +1,5 @@
 #include "vorla/core/FirmwareDownload.h"
+#include "vorla/core/FirmwareFile.h"
 #include "vorla/core/FirmwareList.h"
 #include "vorla/core/FirmwareListFetch.h"
 #include "vorla/firmware/DeviceHelpers.h"
@@ -20,6 +21,7 @@ namespace
 const juce::String devicePickerTitle = "Choose Your Vorla Device";
 const juce::String modelPickerTitle = "Choose Your Device Model";
 const juce::String upgradeItNow = "Upgrade It Now";
+const juce::String serverUnreachable = "The firmware server cannot be reached: choose a firmware file";
 
 // How often step 1 looks for a MIDI input before it opens the picker anyway, and how long apart.
 constexpr int inputAttempts = 5;
@@ -41,7 +43,6 @@ bool runMessageLoopUntil(const std::function<bool()>& done)
 
 void FirmwareUpgradeComponent::doStep1()
 {
-    onlineMode = onlineModeAsOpened;
     selectedDeviceName.clear();
     if (std::exchange(deviceInUpgradeMode, false))
         setHeading("Upgrade Progress");
@@ -135,8 +136,6 @@ void FirmwareUpgradeComponent::continueInUpgradeMode()
     product = Product(productId);
     deviceInUpgradeMode = true;
     SetTitle(product.getName() + " in firmware upgrade mode");
-    setHeading("Already in firmware upgrade mode: go on with \"" +
-               UpgradeHelpers::buttonNameForStep(2, onlineMode) + "\"");
     updateProgress(1);
 }
 
@@ -230,6 +229,12 @@ void FirmwareUpgradeComponent::selectFirmwareOnline()
 
     if (firmwareList.getNumChildren() == 0)
     {
+        // From here on step 4 takes a local file, until the user presses M.
+        setOnlineMode(false);
+        setHeading(result.getErrorMessage() == FirmwareList::noMatch
+                       ? "The firmware server has no firmware for the " + product.getName() +
+                             ": choose a firmware file"
+                       : serverUnreachable);
         loadLocalFirmware();
         return;
     }
@@ -245,10 +250,11 @@ void FirmwareUpgradeComponent::selectFirmwareOnline()
     if (runPicker(picker, "Firmware Version") != 1)
         return;
 
-    downloadFirmware(picker.getDownloadUrl(), picker.getExpectedSha256());
+    downloadFirmware(picker.getDownloadUrl(), picker.getExpectedSha256(), picker.getChosenVersion());
 }
 
-void FirmwareUpgradeComponent::downloadFirmware(const juce::URL& url, const juce::String& expectedSha256)
+void FirmwareUpgradeComponent::downloadFirmware(const juce::URL& url, const juce::String& expectedSha256,
+                                                const juce::String& version)
 {
     const juce::TemporaryFile temporary;
     programFile = temporary.getFile();
@@ -281,10 +287,7 @@ void FirmwareUpgradeComponent::downloadFirmware(const juce::URL& url, const juce
         }
     }
 
-    midiHandler->openProgram(programFile);
-    updateProgress(3);
-    setButtonEnabled(0, false);
-    setButtonEnabled(1, false);
+    imageLoaded(version);
 }
 
 void FirmwareUpgradeComponent::loadLocalFirmware()
@@ -296,17 +299,36 @@ void FirmwareUpgradeComponent::loadLocalFirmware()
         return;
 
     programFile = chosen;
+    const auto pid = midiHandler->get_pid();
     const auto name = chosen.getFileNameWithoutExtension().toLowerCase().trim();
-    if (!isValidFmwName(name, static_cast<unsigned int>(midiHandler->get_pid())))
+    const auto refuse = [&](const juce::String& reason)
     {
-        showMessage(juce::MessageBoxIconType::WarningIcon, "Load File", "Not the matching firmware!");
+        setHeading(chosen.getFileName() + " cannot be written: choose another firmware file");
+        showMessage(juce::MessageBoxIconType::WarningIcon, "Load File", reason);
+    };
+    if (!isValidFmwName(name, static_cast<unsigned int>(pid)))
+    {
+        refuse("Not the matching firmware!");
+        return;
+    }
+    // The name passed the wizard's own reading of it above; the rest of the check is the companion's.
+    if (const auto checked = FirmwareFile::check(chosen, pid, name + ".bin"); checked.failed())
+    {
+        refuse(chosen.getFileName() + ": " + checked.getErrorMessage());
         return;
     }
 
+    imageLoaded(chosen.getFileName());
+}
+
+void FirmwareUpgradeComponent::imageLoaded(const juce::String& what)
+{
     midiHandler->openProgram(programFile);
     updateProgress(3);
     setButtonEnabled(0, false);
     setButtonEnabled(1, false);
+    setHeading("Ready to write " + what + " (" + juce::String(programFile.getSize()) + " bytes): click \"" +
+               UpgradeHelpers::buttonNameForStep(4, onlineMode) + "\"");
 }
 
 void FirmwareUpgradeComponent::doStep5()
