@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -88,6 +89,19 @@ pid_t squatAsAnotherUser(const std::vector<std::string>& names, int ready, int d
     [[maybe_unused]] const auto written = write(ready, &received, sizeof received);
     _exit(0);
 }
+// Ends a child process that a failed check left running.
+struct ChildProcess
+{
+    pid_t pid;
+    ~ChildProcess()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
 } // namespace
 
 TEST(InstanceHandOver, LaterLaunchesReachTheRunningInstanceByteForByteInOrder)
@@ -164,8 +178,8 @@ TEST(InstanceHandOver, AnotherUsersNamesArePassedOverAndNeverTold)
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(done), 0);
-    const auto squatter = squatAsAnotherUser({first, first + "-1"}, ready[1], done[0]);
-    ASSERT_GT(squatter, 0);
+    ChildProcess squatter{squatAsAnotherUser({first, first + "-1"}, ready[1], done[0])};
+    ASSERT_GT(squatter.pid, 0);
     pollfd p{ready[0], POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 5000), 1);
     char byte = 0;
@@ -185,12 +199,13 @@ TEST(InstanceHandOver, AnotherUsersNamesArePassedOverAndNeverTold)
     ASSERT_EQ(read(ready[0], &bytesToSquatter, sizeof bytesToSquatter), static_cast<ssize_t>(sizeof(long)));
     EXPECT_EQ(bytesToSquatter, 0) << "a launch wrote to another user's process";
     int status = 0;
-    ASSERT_EQ(waitpid(squatter, &status, 0), squatter);
+    ASSERT_EQ(waitpid(squatter.pid, &status, 0), squatter.pid);
+    squatter.pid = -1;
     EXPECT_EQ(status, 0);
 
     // An instance of another user's: nothing it is sent is read.
-    const pid_t sender = fork();
-    if (sender == 0)
+    ChildProcess sender{fork()};
+    if (sender.pid == 0)
     {
         if (setresgid(otherUser, otherUser, otherUser) != 0 ||
             setresuid(otherUser, otherUser, otherUser) != 0)
@@ -205,7 +220,8 @@ TEST(InstanceHandOver, AnotherUsersNamesArePassedOverAndNeverTold)
         char answer = 0;
         _exit(recv(fd, &answer, 1, 0) == 0 ? 0 : 4);
     }
-    ASSERT_EQ(waitpid(sender, &status, 0), sender);
+    ASSERT_EQ(waitpid(sender.pid, &status, 0), sender.pid);
+    sender.pid = -1;
     EXPECT_EQ(status, 0) << "another user's process was answered";
     const auto after = InstanceHandOver::start("Tesk Test", "mine", {}, 2000);
     ASSERT_EQ(after.outcome, InstanceHandOver::Launch::Outcome::handedOver);
