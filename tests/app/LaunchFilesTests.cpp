@@ -102,7 +102,7 @@ TEST(LaunchFiles, ACommandLineSurvivesTheHandOverByteForByte)
         EXPECT_LE(message.size(), InstanceHandOver::maxMessageBytes);
         EXPECT_EQ(LaunchFiles::fromMessage(message), c) << c.folder;
     }
-    for (const std::string message : {std::string(), std::string("/cut/short"), std::string("/f\0x", 4)})
+    for (const auto& message : {std::string(), std::string("/cut/short"), std::string("/f\0x", 4)})
         EXPECT_FALSE(LaunchFiles::fromMessage(message).has_value()) << message;
 }
 
@@ -165,7 +165,9 @@ TEST(LaunchFiles, OneRegularMappingFileIsOpenedAndAnythingElseIsTold)
         const auto what = c.arguments.empty() ? std::string() : c.arguments[0];
         EXPECT_EQ(request.opensAFile(), !c.opens.empty()) << what;
         if (request.opensAFile())
+        {
             EXPECT_EQ(request.file().loadFileAsString(), juce::String(c.opens)) << what;
+        }
         EXPECT_TRUE(c.problemStart.empty()
                         ? request.problem().isEmpty()
                         : request.problem().startsWith(juce::String::fromUTF8(c.problemStart.c_str())))
