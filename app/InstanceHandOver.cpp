@@ -1,190 +1,365 @@
 #include "app/InstanceHandOver.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
-#include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/eventfd.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace InstanceHandOver
 {
 namespace
 {
-// A line longer than this (only from something else writing to the pipe) is cut into pieces.
-constexpr size_t maxLineBytes = 4096;
+// The instance's receipt: the message was taken.
+constexpr char receipt = '+';
+// How long the instance waits for a launch of this user's to send its whole message.
+constexpr juce::uint32 callerWaitMs = 2000;
+// How long a name that is bound but not listened on may be an instance between the two.
+constexpr juce::uint32 listenWaitMs = 200;
 
-// Launches write to "<base>_in", which the running instance reads. Earlier releases' launches
-// also open "<base>_out" before they write, so the listener makes it as well, and never uses it.
-juce::String fifoBase(const juce::String& appName)
+juce::String& nameForTesting()
 {
-    return "/tmp/" + juce::File::createLegalFileName(pipeNameFor(appName));
+    static juce::String name;
+    return name;
 }
 
-bool isOwnFifo(const struct stat& st)
+struct Address
 {
-    return S_ISFIFO(st.st_mode) && st.st_uid == geteuid();
+    sockaddr_un address{};
+    socklen_t length = 0;
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
+// The abstract name: a leading zero byte, then the name, not terminated.
+Address addressOf(const juce::String& name)
+{
+    Address a;
+    a.address.sun_family = AF_UNIX;
+    const auto bytes = std::min(name.getNumBytesAsUTF8(), sizeof a.address.sun_path - 1);
+    std::memcpy(a.address.sun_path + 1, name.toRawUTF8(), bytes);
+    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes);
+    return a;
 }
 
-// Opens `path` only when it is a FIFO of this user's, which from then on only this user can write
-// (an earlier release made it writable by the group where the umask allowed).
-int openOwnFifo(const juce::String& path, int flags)
+juce::String nameAt(const juce::String& first, int index)
 {
-    const int fd = ::open(path.toRawUTF8(), flags | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return -1;
-    struct stat st
+    return index == 0 ? first : first + "-" + juce::String(index);
+}
+
+juce::String userName(uid_t uid)
+{
+    passwd entry{};
+    passwd* found = nullptr;
+    std::array<char, 1024> buffer{};
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return juce::String::fromUTF8(found->pw_name);
+    return "number " + juce::String(static_cast<juce::int64>(uid));
+}
+
+// Waits for `events` on `fd` until `deadline`; false when the time ran out first.
+bool waitFor(int fd, short events, juce::uint32 deadline)
+{
+    for (;;)
     {
-    };
-    if (fstat(fd, &st) != 0 || !isOwnFifo(st) ||
-        ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && fchmod(fd, S_IRUSR | S_IWUSR) != 0))
-    {
-        ::close(fd);
-        return -1;
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline)
+            return false;
+        pollfd p{fd, events, 0};
+        const auto ready = poll(&p, 1, static_cast<int>(deadline - now));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
     }
-    return fd;
 }
 
-bool makeFifo(const juce::String& path)
+struct Peer
 {
-    return mkfifo(path.toRawUTF8(), S_IRUSR | S_IWUSR) == 0 || errno == EEXIST;
-}
+    int fd = -1;
+    int error = 0;
+    ucred credentials{};
 
-// Removes a FIFO of this user's, left by this listener or by an instance that crashed.
-void removeOwnFifo(const juce::String& path)
-{
-    struct stat st
+    Peer() = default;
+    Peer(Peer&& other) noexcept
+        : fd(std::exchange(other.fd, -1)), error(other.error), credentials(other.credentials)
     {
-    };
-    if (lstat(path.toRawUTF8(), &st) == 0 && isOwnFifo(st))
-        unlink(path.toRawUTF8());
+    }
+    ~Peer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Peer& operator=(Peer&& other) noexcept
+    {
+        if (this != &other)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            fd = std::exchange(other.fd, -1);
+            error = other.error;
+            credentials = other.credentials;
+        }
+        return *this;
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+};
+
+// Connects to whatever listens on `address`. A full backlog means busy, not gone: retried until
+// `deadline`.
+Peer connectTo(const Address& address, juce::uint32 deadline)
+{
+    Peer peer;
+    for (;;)
+    {
+        peer.fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (peer.fd < 0)
+        {
+            peer.error = errno;
+            return peer;
+        }
+        if (connect(peer.fd, address.get(), address.length) == 0)
+        {
+            socklen_t size = sizeof peer.credentials;
+            if (getsockopt(peer.fd, SOL_SOCKET, SO_PEERCRED, &peer.credentials, &size) != 0)
+                peer.credentials.uid = static_cast<uid_t>(-1);
+            return peer;
+        }
+        peer.error = errno;
+        ::close(std::exchange(peer.fd, -1));
+        if (peer.error != EAGAIN || juce::Time::getMillisecondCounter() >= deadline)
+            return peer;
+        juce::Thread::sleep(5);
+    }
 }
 
-bool waitFor(int fd, short events, int timeoutMs)
+bool isThisUsers(const Peer& peer)
 {
-    pollfd p{fd, events, 0};
-    return poll(&p, 1, timeoutMs) > 0;
+    return peer.fd >= 0 && peer.credentials.uid == geteuid();
+}
+
+// Sends the whole message, ends the sending side and waits for the instance's receipt.
+bool handOver(const Peer& peer, const std::string& message, juce::uint32 deadline)
+{
+    size_t sent = 0;
+    while (sent < message.size())
+    {
+        const auto n = send(peer.fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (errno != EINTR && (errno != EAGAIN || !waitFor(peer.fd, POLLOUT, deadline)))
+            return false;
+    }
+    if (shutdown(peer.fd, SHUT_WR) != 0)
+        return false;
+    for (;;)
+    {
+        char answer = 0;
+        const auto n = recv(peer.fd, &answer, 1, 0);
+        if (n == 1)
+            return answer == receipt;
+        if (n == 0 || (errno != EINTR && (errno != EAGAIN || !waitFor(peer.fd, POLLIN, deadline))))
+            return false;
+    }
+}
+
+Launch refused(juce::String problem)
+{
+    Launch launch;
+    launch.problem = std::move(problem);
+    return launch;
+}
+
+Launch handOverTo(const Peer& peer, const juce::String& appName, const std::string& message,
+                  juce::uint32 deadline, int timeoutMs)
+{
+    if (handOver(peer, message, deadline))
+    {
+        Launch launch;
+        launch.outcome = Launch::Outcome::handedOver;
+        return launch;
+    }
+    return refused(appName + " is already running (process " + juce::String(peer.credentials.pid) +
+                   "), but it did not take this launch within " + juce::String(timeoutMs / 1000.0, 1) +
+                   " seconds, so nothing was opened. If its window does not come back, end that process "
+                   "and start the program again.");
+}
+
+Launch cannotMake(const juce::String& appName, int error)
+{
+    return refused(appName +
+                   " cannot start: the Unix socket that keeps it to one running copy per user "
+                   "cannot be made (" +
+                   juce::String(std::strerror(error)) + ").");
 }
 } // namespace
 
-juce::String pipeNameFor(const juce::String& appName)
+juce::String socketNameFor(const juce::String& appName)
 {
-    // Per user, like JUCE's own single-instance lock: another user's instance is another program.
-    return appName.removeCharacters(" ") + "-" + juce::SystemStats::getLogonName() + "-instance";
+    const auto program =
+        nameForTesting().isNotEmpty() ? nameForTesting() : appName.toLowerCase().replaceCharacter(' ', '-');
+    return program + "-instance-" + juce::String(static_cast<juce::int64>(geteuid()));
 }
 
-bool sendToRunningInstance(const juce::String& appName, const juce::String& commandLine, int timeoutMs)
+void setSocketNameForTesting(const juce::String& name)
 {
-    // Without a reader the open fails at once (ENXIO): nobody listens.
-    const int fd = openOwnFifo(fifoBase(appName) + "_in", O_WRONLY);
-    if (fd < 0)
-        return false;
+    nameForTesting() = name;
+}
 
-    const auto line = commandLine.substring(0, maxCommandLineChars).replaceCharacters("\r\n", "  ") + "\n";
-    const auto size = line.getNumBytesAsUTF8();
-    // A line is shorter than PIPE_BUF, so it goes in whole or not at all, never mixed with another
-    // launch's.
+Launch start(const juce::String& appName, const std::string& message, Listener::Callback onAnotherLaunch,
+             int timeoutMs)
+{
+    const auto first = socketNameFor(appName);
     const auto deadline =
         juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(std::max(0, timeoutMs));
-    bool written = false;
-    for (;;)
+
+    // The user's instance may run under any of the names (the earlier ones were held by others
+    // when it started): look for it before taking a name.
+    for (int i = 0; i < namesPerUser; ++i)
+        if (const auto peer = connectTo(addressOf(nameAt(first, i)), deadline); isThisUsers(peer))
+            return handOverTo(peer, appName, message, deadline, timeoutMs);
+
+    juce::StringArray heldByOthers;
+    const auto listenDeadline = juce::Time::getMillisecondCounter() + listenWaitMs;
+    for (int i = 0; i < namesPerUser; ++i)
     {
-        written = ::write(fd, line.toRawUTF8(), size) == static_cast<ssize_t>(size);
-        const auto now = juce::Time::getMillisecondCounter();
-        if (written || errno != EAGAIN || now >= deadline)
-            break;
-        waitFor(fd, POLLOUT, static_cast<int>(deadline - now));
+        const auto name = nameAt(first, i);
+        const auto address = addressOf(name);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return cannotMake(appName, errno);
+        if (bind(fd, address.get(), address.length) == 0)
+        {
+            const int stop = listen(fd, SOMAXCONN) == 0 ? eventfd(0, EFD_CLOEXEC) : -1;
+            if (stop < 0)
+            {
+                const auto error = errno;
+                ::close(fd);
+                return cannotMake(appName, error);
+            }
+            Launch launch;
+            launch.outcome = Launch::Outcome::running;
+            launch.listener = std::make_unique<Listener>(fd, stop, std::move(onAnotherLaunch));
+            return launch;
+        }
+        const auto error = errno;
+        ::close(fd);
+        if (error != EADDRINUSE)
+            return cannotMake(appName, error);
+
+        // Taken since the look above: by a launch of this user's that is about to listen, or by
+        // another user's process.
+        auto peer = connectTo(address, deadline);
+        while (peer.error == ECONNREFUSED && juce::Time::getMillisecondCounter() < listenDeadline)
+        {
+            juce::Thread::sleep(5);
+            peer = connectTo(address, deadline);
+        }
+        if (isThisUsers(peer))
+            return handOverTo(peer, appName, message, deadline, timeoutMs);
+        heldByOthers.add("@" + name +
+                         (peer.fd >= 0 ? " by process " + juce::String(peer.credentials.pid) + " of user " +
+                                             userName(peer.credentials.uid)
+                                       : juce::String(" by a socket that does not answer")));
     }
-    ::close(fd);
-    return written;
+    return refused(appName + " cannot start: every name it can run under is held by another user (" +
+                   heldByOthers.joinIntoString("; ") + "). Ask the administrator to end those processes.");
 }
 
-Listener::Listener(const juce::String& appName, std::function<void(const juce::String&)> callback)
-    : juce::Thread("instance hand-over"), inPath(fifoBase(appName) + "_in"),
-      outPath(fifoBase(appName) + "_out"), onAnotherLaunch(std::move(callback))
+Listener::Listener(int listeningSocket, int stop, Callback callback)
+    : juce::Thread("instance hand-over"), socketFd(listeningSocket), stopEvent(stop),
+      onAnotherLaunch(std::move(callback))
 {
-    // A pipe left behind by an instance that crashed is taken over.
-    if (!makeFifo(inPath) || !makeFifo(outPath))
-        return;
-    // Open for writing as well, so that the pipe never reads as closed between two launches.
-    readEnd = openOwnFifo(inPath, O_RDWR);
-    if (readEnd < 0)
-        return;
-    stopEvent = eventfd(0, EFD_CLOEXEC);
-    if (stopEvent < 0)
-    {
-        ::close(std::exchange(readEnd, -1));
-        return;
-    }
     startThread();
 }
 
 Listener::~Listener()
 {
-    if (stopEvent >= 0)
-    {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(stopEvent, &one, sizeof one);
-        stopThread(-1);
-        ::close(stopEvent);
-    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(stopEvent, &one, sizeof one);
+    stopThread(-1);
     cancelPendingUpdate();
-    if (readEnd >= 0)
-    {
-        ::close(readEnd);
-        removeOwnFifo(inPath);
-        removeOwnFifo(outPath);
-    }
+    ::close(stopEvent);
+    ::close(socketFd);
 }
 
 void Listener::run()
 {
-    juce::MemoryBlock line;
-    std::array<char, 512> bytes{};
     for (;;)
     {
-        std::array<pollfd, 2> waits{pollfd{readEnd, POLLIN, 0}, pollfd{stopEvent, POLLIN, 0}};
+        std::array<pollfd, 2> waits{pollfd{socketFd, POLLIN, 0}, pollfd{stopEvent, POLLIN, 0}};
         if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)
             return;
         if (waits[1].revents != 0)
             return;
-        const auto n = ::read(readEnd, bytes.data(), bytes.size());
-        for (ssize_t i = 0; i < n; ++i)
+        if ((waits[0].revents & POLLIN) == 0)
+            continue;
+        const int caller = accept4(socketFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (caller >= 0)
         {
-            const char c = bytes[static_cast<size_t>(i)];
-            if (c == '\n' || line.getSize() >= maxLineBytes)
-            {
-                deliver(line);
-                line.reset();
-            }
-            if (c != '\n')
-                line.append(&c, 1);
+            take(caller);
+            ::close(caller);
+        }
+        else if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED)
+        {
+            // Out of descriptors or memory the caller stays queued and poll returns at once.
+            pollfd stopped{stopEvent, POLLIN, 0};
+            if (poll(&stopped, 1, 100) > 0)
+                return;
         }
     }
 }
 
-void Listener::deliver(const juce::MemoryBlock& line)
+void Listener::take(int caller)
 {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (getsockopt(caller, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.uid != geteuid())
+        return;
+
+    std::string message;
+    bool tooLong = false;
+    const auto deadline = juce::Time::getMillisecondCounter() + callerWaitMs;
+    std::array<char, 4096> bytes{};
+    for (;;)
+    {
+        const auto n = recv(caller, bytes.data(), bytes.size(), 0);
+        if (n > 0)
+        {
+            tooLong = tooLong || message.size() + static_cast<size_t>(n) > maxMessageBytes;
+            if (!tooLong)
+                message.append(bytes.data(), static_cast<size_t>(n));
+        }
+        else if (n == 0)
+            break;
+        else if (errno != EINTR && (errno != EAGAIN || !waitFor(caller, POLLIN, deadline)))
+            return;
+    }
+
     {
         const juce::ScopedLock sl(lock);
-        received.add(line.toString());
+        received.push_back(tooLong ? std::nullopt : std::optional<std::string>(std::move(message)));
     }
     triggerAsyncUpdate();
+    [[maybe_unused]] const auto sent = send(caller, &receipt, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 void Listener::handleAsyncUpdate()
 {
-    juce::StringArray lines;
+    std::vector<std::optional<std::string>> messages;
     {
         const juce::ScopedLock sl(lock);
-        lines.swapWith(received);
+        messages.swap(received);
     }
-    for (const auto& l : lines)
-        onAnotherLaunch(l);
+    for (const auto& m : messages)
+        onAnotherLaunch(m);
 }
 } // namespace InstanceHandOver

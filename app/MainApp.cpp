@@ -8,10 +8,14 @@
 #include "model/CtMap.h"
 #include "model/FactoryTables.h"
 
+#include <iostream>
+
 namespace
 {
-// How long a refused launch may wait for the running instance to take its command line.
+// How long a later launch may wait for the running instance to take its command line.
 constexpr int handOverTimeoutMs = 2000;
+// The exit code of a launch that could neither start the program nor hand over to it.
+constexpr int refusedExitCode = 1;
 } // namespace
 
 MainApp::MainApp() = default;
@@ -28,13 +32,53 @@ const juce::String MainApp::getApplicationVersion()
     return juce::String("V") + TESK_VERSION_TEXT;
 }
 
+// JUCE's own check is a lock file shared by every user of the computer; the single instance is
+// InstanceHandOver's, one per user.
 bool MainApp::moreThanOneInstanceAllowed()
 {
+    return true;
+}
+
+bool MainApp::becomeTheRunningInstance()
+{
+    if (handOverListener != nullptr)
+        return true;
+    auto launch = InstanceHandOver::start(
+        getApplicationName(), LaunchFiles::toMessage(LaunchFiles::ofThisProcess()),
+        [this](const std::optional<std::string>& message) { takeAnotherLaunch(message); }, handOverTimeoutMs);
+    switch (launch.outcome)
+    {
+    case InstanceHandOver::Launch::Outcome::running:
+        handOverListener = std::move(launch.listener);
+        return true;
+    case InstanceHandOver::Launch::Outcome::handedOver:
+        quit();
+        return false;
+    case InstanceHandOver::Launch::Outcome::refused:
+        refuseLaunch(launch.problem);
+        return false;
+    }
     return false;
+}
+
+void MainApp::refuseLaunch(const juce::String& problem)
+{
+    std::cerr << getApplicationName() << ": " << problem << std::endl;
+    setApplicationReturnValue(refusedExitCode);
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        quit();
+        return;
+    }
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, getApplicationName(),
+                                           problem, {}, nullptr,
+                                           juce::ModalCallbackFunction::create([](int) { quit(); }));
 }
 
 void MainApp::initialise(const juce::String&)
 {
+    if (!becomeTheRunningInstance())
+        return;
     fontListWarmUp.start();
     // Nothing is built and no settings are read or written without a display to show them on.
     if (!DisplayCheck::displayIsOpen(programName))
@@ -44,18 +88,12 @@ void MainApp::initialise(const juce::String&)
         return;
     }
 
-    // JUCE's lock is ours from here on; later launches are refused and report to this listener.
-    handOverListener = std::make_unique<InstanceHandOver::Listener>(getApplicationName(),
-                                                                    [this](const juce::String& commandLine)
-                                                                    { anotherInstanceStarted(commandLine); });
-
     Defa::primeNameTables();
     initializeApplication();
     queuedXEvents = std::make_unique<QueuedXEvents>();
     fontListWarmUp.finish();
     mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
-    openLaunchFiles(
-        LaunchFiles::absolutePaths(getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory()));
+    openLaunchFiles(LaunchFiles::ofThisProcess());
 }
 
 void MainApp::initializeApplication()
@@ -82,47 +120,41 @@ void MainApp::shutdown()
 {
     // JUCE deletes its font list after this returns: the list must not be in the making then.
     fontListWarmUp.finish();
-    if (isInitialising())
-    {
-        // JUCE's lock refused this launch before initialise(): pass the command line on to the
-        // running instance and end without creating the device manager or touching the settings.
-        const auto paths = LaunchFiles::absolutePaths(getCommandLineParameterArray(),
-                                                      juce::File::getCurrentWorkingDirectory());
-        InstanceHandOver::sendToRunningInstance(getApplicationName(), LaunchFiles::toLine(paths),
-                                                handOverTimeoutMs);
-        return;
-    }
-
     handOverListener = nullptr;
     mainWindow = nullptr;
     queuedXEvents = nullptr;
     Orbek::deleteInstance();
 }
 
-void MainApp::anotherInstanceStarted(const juce::String& handedOver)
+void MainApp::anotherInstanceStarted(const juce::String&)
 {
-    if (mainWindow == nullptr)
-        return;
-    mainWindow->toFront(true);
-
-    if (const auto paths = LaunchFiles::fromLine(handedOver))
-        openLaunchFiles(*paths);
-    else if (auto* editor = dynamic_cast<ContentComponent*>(mainWindow->getContentComponent()))
-        editor->showMessage("Load Mapping", LaunchFiles::unreadableLineProblem());
+    if (mainWindow != nullptr)
+        mainWindow->toFront(true);
 }
 
-void MainApp::openLaunchFiles(const juce::StringArray& paths)
+void MainApp::takeAnotherLaunch(const std::optional<std::string>& message)
+{
+    anotherInstanceStarted({});
+    const auto commandLine = message.has_value() ? LaunchFiles::fromMessage(*message) : std::nullopt;
+    if (commandLine.has_value())
+        openLaunchFiles(*commandLine);
+    else if (mainWindow != nullptr)
+        if (auto* editor = dynamic_cast<ContentComponent*>(mainWindow->getContentComponent()))
+            editor->showMessage("Load Mapping", LaunchFiles::tooLongProblem());
+}
+
+void MainApp::openLaunchFiles(const LaunchFiles::CommandLine& commandLine)
 {
     auto* editor =
         mainWindow != nullptr ? dynamic_cast<ContentComponent*>(mainWindow->getContentComponent()) : nullptr;
     if (editor == nullptr)
         return;
 
-    const auto request = LaunchFiles::check(paths);
-    if (request.problem.isNotEmpty())
-        editor->showMessage("Load Mapping", request.problem);
-    else if (request.file != juce::File())
-        editor->loadMappingFrom(request.file);
+    const auto request = LaunchFiles::check(commandLine);
+    if (request.problem().isNotEmpty())
+        editor->showMessage("Load Mapping", request.problem());
+    else if (request.opensAFile())
+        editor->loadMappingFrom(request.file());
 }
 
 void MainApp::systemRequestedQuit()

@@ -2,11 +2,14 @@
 
 #include "app/FontListWarmUp.h"
 #include "app/InstanceHandOver.h"
+#include "app/LaunchFiles.h"
 #include "app/QueuedXEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class CtMap;
 
@@ -38,9 +41,20 @@ public:
 protected:
     MainWindow* getMainWindow() const { return mainWindow.get(); }
 
+    // Makes this process the user's running instance, or hands this launch to the one that runs,
+    // or says why it can do neither; false when this process is to end without setting anything
+    // up. Called first thing; later calls return true.
+    bool becomeTheRunningInstance();
+
 private:
-    // Opens the mapping file the paths name, as "Load File" does, or tells why it opens none.
-    void openLaunchFiles(const juce::StringArray& paths);
+    // A later launch of this user's, handed over: the window comes to the front and opens its file.
+    void takeAnotherLaunch(const std::optional<std::string>& message);
+
+    // Opens the mapping file a launch names, as "Load File" does, or tells why it opens none.
+    void openLaunchFiles(const LaunchFiles::CommandLine& commandLine);
+
+    // On stderr and, where there is a display, in a box; the process ends after it.
+    void refuseLaunch(const juce::String& problem);
 
     // Told at start-up, once the window is up, rather than losing the run's changes silently.
     static void showSettingsNotWritable(const juce::File& folder);

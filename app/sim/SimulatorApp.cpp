@@ -36,6 +36,10 @@ const juce::String SimulatorApp::getApplicationName()
 
 void SimulatorApp::initialise(const juce::String& commandLine)
 {
+    InstanceHandOver::setSocketNameForTesting(environment("TESK_INSTANCE_NAME"));
+    if (!becomeTheRunningInstance())
+        return;
+
     const auto root = environment("TESK_SETTINGS_ROOT");
     Settings::setRootFolderForTesting(
         root.isNotEmpty() ? juce::File(root)

@@ -33,14 +33,17 @@
 //                       fourth step changes (WizardLog)
 //   TESK_UPGRADE_LOCK   a name of its own for the machine's upgrade lock, shared with the companion's
 //                       simulator build given the same
-// A refused second launch reads none of them and sets nothing up.
+//   TESK_INSTANCE_NAME  a name of its own for the single instance (InstanceHandOver), followed by
+//                       "-instance-" and the user's id
+// A later launch that hands over to the running simulator reads none but the last and sets
+// nothing up.
 class SimulatorApp final : public MainApp
 {
 public:
     SimulatorApp();
     ~SimulatorApp() override;
 
-    // The name of the single-instance lock and of the hand-over to a running simulator.
+    // The name of the single instance and of the hand-over to a running simulator.
     const juce::String getApplicationName() override;
 
     void initialise(const juce::String& commandLine) override;

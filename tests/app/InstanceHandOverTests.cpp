@@ -3,133 +3,230 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
-// A pipe name of its own for every test, so that no running copy of the program is disturbed.
-juce::String uniqueAppName()
+constexpr uid_t otherUser = 65534;
+
+// A name of its own for every test, so that no running copy of the program is disturbed.
+struct OwnName
 {
-    return "Tesk HandOver Test " + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
-}
+    OwnName()
+    {
+        InstanceHandOver::setSocketNameForTesting(
+            "tesk-handover-test-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+    }
+    ~OwnName() { InstanceHandOver::setSocketNameForTesting({}); }
+};
 
 struct Received
 {
-    juce::StringArray lines;
+    std::vector<std::optional<std::string>> messages;
     bool allOnMessageThread = true;
 
-    std::function<void(const juce::String&)> callback()
+    InstanceHandOver::Listener::Callback callback()
     {
-        return [this](const juce::String& line)
+        return [this](const std::optional<std::string>& message)
         {
             allOnMessageThread =
                 allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
-            lines.add(line);
+            messages.push_back(message);
         };
+    }
+};
+
+sockaddr_un abstractAddress(const std::string& name, socklen_t& length)
+{
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path + 1, name.data(), name.size());
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return a;
+}
+
+// Another user's process: binds and listens on `names`, says so on `ready`, and when `done` is
+// written reports how many bytes callers sent it, then ends.
+pid_t squatAsAnotherUser(const std::vector<std::string>& names, int ready, int done)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    if (setresgid(otherUser, otherUser, otherUser) != 0 || setresuid(otherUser, otherUser, otherUser) != 0)
+        _exit(2);
+    std::vector<int> sockets;
+    for (const auto& name : names)
+    {
+        socklen_t length = 0;
+        const auto address = abstractAddress(name, length);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+            listen(fd, 16) != 0)
+            _exit(3);
+        sockets.push_back(fd);
+    }
+    char byte = 1;
+    if (write(ready, &byte, 1) != 1 || read(done, &byte, 1) != 1)
+        _exit(4);
+    long received = 0;
+    for (const int fd : sockets)
+        for (int caller; (caller = accept(fd, nullptr, nullptr)) >= 0;)
+        {
+            char buffer[256];
+            for (ssize_t n; (n = recv(caller, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+                received += n;
+            close(caller);
+        }
+    [[maybe_unused]] const auto written = write(ready, &received, sizeof received);
+    _exit(0);
+}
+// Ends a child process that a failed check left running.
+struct ChildProcess
+{
+    pid_t pid;
+    ~ChildProcess()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
     }
 };
 } // namespace
 
-TEST(InstanceHandOver, EveryLaunchReachesTheListenerOnTheMessageThreadInOrder)
+TEST(InstanceHandOver, LaterLaunchesReachTheRunningInstanceByteForByteInOrder)
 {
-    const auto name = uniqueAppName();
+    const OwnName name;
     Received received;
-    InstanceHandOver::Listener listener(name, received.callback());
-    ASSERT_TRUE(listener.isListening());
+    auto first = InstanceHandOver::start("Tesk Test", "first", received.callback(), 2000);
+    ASSERT_EQ(first.outcome, InstanceHandOver::Launch::Outcome::running) << first.problem;
 
-    const juce::String tooLong =
-        juce::String::repeatedString("x", InstanceHandOver::maxCommandLineChars + 500);
-    struct Case
+    const std::string cases[] = {
+        {},
+        std::string("/home/u\0caf\xe9.tesk\0", 18),
+        std::string(PATH_MAX * 8, 'p'),
+        std::string(InstanceHandOver::maxMessageBytes, 'm'),
+    };
+    for (const auto& message : cases)
     {
-        juce::String commandLine, expected;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"--open \"a file.tesk\"", "--open \"a file.tesk\""},
-        {"two\nlines\r\n", "two lines  "},
-        {juce::String::fromUTF8("d\xc3\xa9j\xc3\xa0 vu"), juce::String::fromUTF8("d\xc3\xa9j\xc3\xa0 vu")},
-        {tooLong, tooLong.substring(0, InstanceHandOver::maxCommandLineChars)},
-    };
+        const auto later = InstanceHandOver::start("Tesk Test", message, {}, 2000);
+        ASSERT_EQ(later.outcome, InstanceHandOver::Launch::Outcome::handedOver) << later.problem;
+    }
+    const auto tooLong = InstanceHandOver::start(
+        "Tesk Test", std::string(InstanceHandOver::maxMessageBytes + 1, 'm'), {}, 2000);
+    ASSERT_EQ(tooLong.outcome, InstanceHandOver::Launch::Outcome::handedOver) << tooLong.problem;
 
-    for (const auto& c : cases)
-        ASSERT_TRUE(InstanceHandOver::sendToRunningInstance(name, c.commandLine, 2000)) << c.commandLine;
-
-    ASSERT_TRUE(dispatchUntil([&] { return received.lines.size() == static_cast<int>(std::size(cases)); }));
+    ASSERT_TRUE(dispatchUntil([&] { return received.messages.size() == std::size(cases) + 1; }));
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(received.lines[static_cast<int>(i)], cases[i].expected) << i;
+        EXPECT_EQ(received.messages[i], std::optional<std::string>(cases[i])) << i;
+    EXPECT_EQ(received.messages.back(), std::nullopt);
     EXPECT_TRUE(received.allOnMessageThread);
 }
 
-TEST(InstanceHandOver, NobodyListeningMeansTheHandOverFails)
+TEST(InstanceHandOver, TheNameIsLetGoWithTheInstance)
 {
-    EXPECT_FALSE(InstanceHandOver::sendToRunningInstance(uniqueAppName(), "--anything", 300));
+    const OwnName name;
+    for (int run = 0; run < 2; ++run)
+    {
+        auto launch = InstanceHandOver::start(
+            "Tesk Test", {}, [](const auto&) {}, 500);
+        EXPECT_EQ(launch.outcome, InstanceHandOver::Launch::Outcome::running) << run << launch.problem;
+    }
+    EXPECT_TRUE(
+        InstanceHandOver::socketNameFor("Tesk Test").endsWith("-instance-" + juce::String(geteuid())));
+    InstanceHandOver::setSocketNameForTesting({});
+    EXPECT_EQ(InstanceHandOver::socketNameFor("Dravin Quib Tesk"),
+              "dravin-quib-tesk-instance-" + juce::String(geteuid()));
 }
 
-TEST(InstanceHandOver, APipeLeftBehindByACrashIsTakenOver)
+TEST(InstanceHandOver, AnInstanceOfThisUserThatDoesNotAnswerIsToldWithinTheWait)
 {
-    const auto name = uniqueAppName();
-    const auto base = "/tmp/" + juce::File::createLegalFileName(InstanceHandOver::pipeNameFor(name));
-    ASSERT_EQ(mkfifo((base + "_in").toRawUTF8(), 0600), 0);
-    ASSERT_EQ(mkfifo((base + "_out").toRawUTF8(), 0600), 0);
+    const OwnName name;
+    socklen_t length = 0;
+    const auto first = InstanceHandOver::socketNameFor("Tesk Test").toStdString();
+    const auto address = abstractAddress(first, length);
+    const int silent = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(silent, reinterpret_cast<const sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
 
-    // The pipe exists but nobody reads it: the launch gives up instead of hanging.
-    EXPECT_FALSE(InstanceHandOver::sendToRunningInstance(name, "--stale", 300));
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto launch = InstanceHandOver::start("Tesk Test", "x", {}, 300);
+    EXPECT_LT(juce::Time::getMillisecondCounter() - started, 2000u);
+    EXPECT_EQ(launch.outcome, InstanceHandOver::Launch::Outcome::refused);
+    EXPECT_TRUE(launch.problem.contains("is already running (process " + juce::String(getpid()) +
+                                        "), but it did not take this launch"))
+        << launch.problem;
+    close(silent);
+}
+
+TEST(InstanceHandOver, AnotherUsersNamesArePassedOverAndNeverTold)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a process of another user needs root";
+    const OwnName name;
+    const auto first = InstanceHandOver::socketNameFor("Tesk Test").toStdString();
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    ChildProcess squatter{squatAsAnotherUser({first, first + "-1"}, ready[1], done[0])};
+    ASSERT_GT(squatter.pid, 0);
+    pollfd p{ready[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
 
     Received received;
+    auto running = InstanceHandOver::start("Tesk Test", "first", received.callback(), 2000);
+    ASSERT_EQ(running.outcome, InstanceHandOver::Launch::Outcome::running) << running.problem;
+    const auto later = InstanceHandOver::start("Tesk Test", "/home/u/secret-project-2.tesk", {}, 2000);
+    ASSERT_EQ(later.outcome, InstanceHandOver::Launch::Outcome::handedOver) << later.problem;
+    ASSERT_TRUE(dispatchUntil([&] { return received.messages.size() == 1; }));
+    EXPECT_EQ(received.messages[0], std::optional<std::string>("/home/u/secret-project-2.tesk"));
+
+    ASSERT_EQ(write(done[1], &byte, 1), 1);
+    long bytesToSquatter = -1;
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    ASSERT_EQ(read(ready[0], &bytesToSquatter, sizeof bytesToSquatter), static_cast<ssize_t>(sizeof(long)));
+    EXPECT_EQ(bytesToSquatter, 0) << "a launch wrote to another user's process";
+    int status = 0;
+    ASSERT_EQ(waitpid(squatter.pid, &status, 0), squatter.pid);
+    squatter.pid = -1;
+    EXPECT_EQ(status, 0);
+
+    // An instance of another user's: nothing it is sent is read.
+    ChildProcess sender{fork()};
+    if (sender.pid == 0)
     {
-        InstanceHandOver::Listener listener(name, received.callback());
-        ASSERT_TRUE(listener.isListening());
-        ASSERT_TRUE(InstanceHandOver::sendToRunningInstance(name, "--fresh", 2000));
-        ASSERT_TRUE(dispatchUntil([&] { return received.lines.size() == 1; }));
-        EXPECT_EQ(received.lines[0], "--fresh");
+        if (setresgid(otherUser, otherUser, otherUser) != 0 ||
+            setresuid(otherUser, otherUser, otherUser) != 0)
+            _exit(2);
+        socklen_t length = 0;
+        const auto address = abstractAddress(first + "-2", length);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
+            _exit(3);
+        [[maybe_unused]] const auto sent = send(fd, "/etc/x.tesk", 12, MSG_NOSIGNAL);
+        shutdown(fd, SHUT_WR);
+        char answer = 0;
+        _exit(recv(fd, &answer, 1, 0) == 0 ? 0 : 4);
     }
-
-    EXPECT_FALSE(juce::File(base + "_in").exists()) << "the listener leaves no pipe behind";
-    EXPECT_FALSE(juce::File(base + "_out").exists());
-}
-
-TEST(InstanceHandOver, OnlyAPipeOfThisUsersAloneIsReadOrWritten)
-{
-    const auto name = uniqueAppName();
-    const auto base = "/tmp/" + juce::File::createLegalFileName(InstanceHandOver::pipeNameFor(name));
-    const auto in = base + "_in";
-
-    // An earlier release left its pipe writable by the group: it is taken over, for this user alone.
-    ASSERT_EQ(mkfifo(in.toRawUTF8(), 0600), 0);
-    ASSERT_EQ(chmod(in.toRawUTF8(), 0662), 0);
-    {
-        Received received;
-        InstanceHandOver::Listener listener(name, received.callback());
-        ASSERT_TRUE(listener.isListening());
-        struct stat st
-        {
-        };
-        ASSERT_EQ(stat(in.toRawUTF8(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        ASSERT_TRUE(InstanceHandOver::sendToRunningInstance(name, "--mine", 2000));
-        ASSERT_TRUE(dispatchUntil([&] { return received.lines.size() == 1; }));
-    }
-
-    if (geteuid() != 0)
-        GTEST_SKIP() << "planting another user's pipe needs root";
-    // Another user's pipe at the same path: nothing listens on it and no launch writes to it.
-    ASSERT_EQ(mkfifo(in.toRawUTF8(), 0666), 0);
-    ASSERT_EQ(chmod(in.toRawUTF8(), 0666), 0);
-    ASSERT_EQ(chown(in.toRawUTF8(), 65534, 65534), 0);
-    {
-        Received received;
-        const InstanceHandOver::Listener listener(name, received.callback());
-        EXPECT_FALSE(listener.isListening());
-    }
-    const int reader = open(in.toRawUTF8(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    EXPECT_FALSE(InstanceHandOver::sendToRunningInstance(name, "--secret", 300));
-    char byte = 0;
-    EXPECT_EQ(read(reader, &byte, 1), -1) << "the launch wrote to another user's pipe";
-    close(reader);
-    EXPECT_TRUE(juce::File(in).exists()) << "another user's pipe was removed";
-    unlink(in.toRawUTF8());
-    unlink((base + "_out").toRawUTF8());
+    ASSERT_EQ(waitpid(sender.pid, &status, 0), sender.pid);
+    sender.pid = -1;
+    EXPECT_EQ(status, 0) << "another user's process was answered";
+    const auto after = InstanceHandOver::start("Tesk Test", "mine", {}, 2000);
+    ASSERT_EQ(after.outcome, InstanceHandOver::Launch::Outcome::handedOver);
+    ASSERT_TRUE(dispatchUntil([&] { return received.messages.size() == 2; }));
+    EXPECT_EQ(received.messages[1], std::optional<std::string>("mine")) << "another user's message was taken";
+    for (const int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
 }

@@ -28,6 +28,20 @@ printf '%s\n' "${COMPREPLY[@]}"
 '''
 
 
+def split_words(line):
+    """Words as bash splits the line: at blanks that are neither escaped nor inside quotes; the
+    quotes stay in the words."""
+    return [m.group(0) for m in re.finditer(r"""(?:\\.|"[^"]*(?:"|$)|'[^']*(?:'|$)|[^ \\"'])+|(?<= )$""", line)]
+
+
+def reads_back(reply, quote):
+    """The word the shell reads from a completed `reply` inside `quote` (bash adds the closing one)."""
+    words = subprocess.run(["bash", "-c", 'eval "words=($1)"; printf "%s|" "${words[@]}"', "x",
+                            quote + reply + quote], capture_output=True, text=True, timeout=30,
+                           env={"HOME": "/nonexistent", "PATH": "/usr/bin:/bin"})
+    return words.stdout
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--completion", required=True)
@@ -49,8 +63,7 @@ def main():
                    "SYSTEM_COMPLETION": SYSTEM_COMPLETION, "TESK_COMPLETION": os.path.abspath(args.completion)}
             if port is not None:
                 env["TESK_SIM_PORT"] = port
-            # Words as bash splits the line: at blanks that are not escaped.
-            words = re.split(r"(?<!\\) ", line)
+            words = split_words(line)
             done = subprocess.run(["bash", "--norc", "--noprofile", "-c", DRIVER, "driver", line, *words], env=env,
                                   cwd=files, capture_output=True, text=True, timeout=60)
             assert done.returncode == 0, done.stderr
@@ -85,6 +98,14 @@ def main():
             ("tesk monitor --mode P", ["Pro\\ Tools"]),
             ("tesk monitor --mode S", ["Samplitude", "Studio\\ One"]),
             ("tesk monitor --count ", []),
+            # After an opening quote, names go inside it as bash puts file names there.
+            ('tesk monitor "Dr', ["Dravin 5 Quib"]),
+            ("tesk monitor 'Dr", ["Dravin 5 Quib"]),
+            ('tesk monitor "Dravin 5', ["Dravin 5 Quib"]),
+            ('tesk send live.tesk "D', ["Dravin 5 Quib"]),
+            ('tesk monitor --mode "Pro', ["Pro Tools"]),
+            ("tesk monitor --mode 'S", ["Samplitude", "Studio One"]),
+            ('tesk monitor "X', []),
         ]
         failures = []
         for line, expected in cases:
@@ -92,16 +113,15 @@ def main():
             if got != expected:
                 failures.append(f"{line!r}: {got} instead of {expected}")
 
-        # A completed port name reads back as the name itself, whatever it holds.
-        odd = complete("tesk send live.tesk Bob", port=ODD_PORT)
-        if len(odd) != 1:
-            failures.append(f"odd port name: {odd}")
-        else:
-            words = subprocess.run(["bash", "-c", 'eval "words=($1)"; printf "%s|" "${words[@]}"', "x", odd[0]],
-                                   capture_output=True, text=True, timeout=30,
-                                   env={"HOME": "/nonexistent", "PATH": "/usr/bin:/bin"})
-            if words.stdout != ODD_PORT + "|":
-                failures.append(f"odd port name {odd[0]!r} reads back as {words.stdout!r}")
+        # A completed port name reads back as the name itself, whatever it holds, after no quote,
+        # a double or a single one.
+        for quote in ("", '"', "'"):
+            odd = complete("tesk send live.tesk " + quote + "Bob", port=ODD_PORT)
+            if len(odd) != 1:
+                failures.append(f"odd port name after {quote!r}: {odd}")
+            elif reads_back(odd[0], quote) != ODD_PORT + "|":
+                failures.append(f"odd port name {odd[0]!r} after {quote!r} reads back as "
+                                f"{reads_back(odd[0], quote)!r}")
 
         assert not failures, "\n".join(failures)
     finally:

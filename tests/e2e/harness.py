@@ -12,6 +12,7 @@ lock fails; elsewhere it is skipped and says why.
 
 import argparse
 import fcntl
+import hashlib
 import json
 import os
 import re
@@ -170,6 +171,8 @@ class Session:
             "LANG": "C.UTF-8",
             # An upgrade lock of the session's own, shared by every program it starts.
             "TESK_UPGRADE_LOCK": "dravin-quib-tesk-upgrade " + self.work,
+            # A single instance of the session's own (short: it is an abstract socket's name).
+            "TESK_INSTANCE_NAME": "tesk-e2e-" + hashlib.sha1(self.work.encode()).hexdigest()[:16],
         }
         env.update({k: os.environ[k] for k in SANITIZER_VARIABLES if k in os.environ})
         if self.display:

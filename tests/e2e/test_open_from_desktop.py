@@ -4,7 +4,7 @@ current, through the file type and a desktop entry of a private data folder that
 simulator build as the package's entry starts the program; with the program running, a second
 `xdg-open other.tesk` loads the other map into the same window and brings it to the front, and
 Ctrl+Z brings the first map back. A file that is no mapping file, named to the running program,
-gets a "Load Mapping" box and changes nothing; a start with a file that does not load shows that
+gets a "Load Mapping" box and changes nothing; a start with a file that cannot be opened shows that
 box once the window is there."""
 
 import ctypes
@@ -87,12 +87,14 @@ def desktop_folders(s):
 
 
 def refused_at_start(s):
-    """A start with a file that does not load shows the window, then the "Load Mapping" box over it."""
+    """A start with a file that cannot be opened shows the window, then the "Load Mapping" box over it,
+    naming the file by its whole path from the folder the program was started in."""
     variables = {"TESK_SETTINGS_ROOT": s.path("refused-settings"), "TESK_WINDOW_LOG": s.window_log_file}
     s.app = s.spawn([s.program, "missing.tesk"], "refused-start", env=s.env(**variables))
     window = s.wait_for_main_window()
     message = s.wait_for_message_box("Load Mapping")
-    check(message == "Could not load mapping data", f'"Load Mapping" says {message!r}')
+    check(message == s.path("missing.tesk") + "\ncannot be opened (No such file or directory).",
+          f'"Load Mapping" says {message!r}')
     logged = [(w["kind"], w["title"]) for w in s.windows_logged()]
     check(logged == [("window", harness.MAIN_TITLE), ("messageBox", "Load Mapping")], f"windows shown: {logged}")
     s.close_message_box("Load Mapping", "missing-file-at-start")

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """The simulator build keeps apart from the real program: it starts while the real program holds
-its single-instance lock (instead of handing over to it and quitting), its window has the
+its single-instance name (instead of handing over to it and quitting), its window has the
 program's title, and without a settings folder given it keeps its settings in a folder of its
 own under the user's application data, leaving the real program's settings files alone."""
 
-import fcntl
 import os
+import socket
 
 import harness
 import settings_file
 from harness import check
 
-REAL_LOCK_FILE = "/var/tmp/juceAppLock_Dravin Quib Tesk"
+# The real program's single instance for this user: an abstract socket.
+REAL_INSTANCE = "\0dravin-quib-tesk-instance-" + str(os.geteuid())
 # The real program's settings: the all-users file, then the per-user one under the home folder.
 REAL_ALL_USERS_SETTINGS = "/var/VorlaAudio/Mirn/Mirn.conf"
 
@@ -34,14 +35,16 @@ def body(s):
     simulator_settings = settings_file_under(os.path.join(s.home, ".config", "Dravin Quib Tesk Simulator"))
     real_before = state_of(REAL_ALL_USERS_SETTINGS)
 
-    # Stand in for a running copy of the real program: hold its lock, as JUCE takes it.
-    with open(REAL_LOCK_FILE, "a+b") as lock:
+    # Stand in for a running copy of the real program: hold its name, as it does. The simulator
+    # runs under its own default name here, not the session's.
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as real:
         try:
-            fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            real.bind(REAL_INSTANCE)
+            real.listen(4)
         except OSError:
             pass  # the real program does run here: all the better
 
-        window = s.launch(TESK_SETTINGS_ROOT=None)
+        window = s.launch(TESK_SETTINGS_ROOT=None, TESK_INSTANCE_NAME="")
         s.screenshot("simulator-beside-the-real-program")
         s.quit_with_escape(window)
 
