@@ -56,6 +56,13 @@ void MainApp::initialise(const juce::String&)
     mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
     openLaunchFiles(
         LaunchFiles::absolutePaths(getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory()));
+    // Joining the accessibility bus waits on the session bus: after the window is up.
+    juce::MessageManager::callAsync(
+        [this]
+        {
+            if (mainWindow != nullptr)
+                accessibilityBridge = std::make_unique<a11y::AtspiBridge>();
+        });
 }
 
 void MainApp::initializeApplication()
@@ -94,6 +101,7 @@ void MainApp::shutdown()
     }
 
     handOverListener = nullptr;
+    accessibilityBridge = nullptr;
     mainWindow = nullptr;
     queuedXEvents = nullptr;
     Orbek::deleteInstance();
