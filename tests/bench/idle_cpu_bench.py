@@ -67,6 +67,7 @@ def one_run(session, args, label, configuration):
         session.session_bus = a11y_bus if configuration == BESIDE_A11Y_BUS else None
         session.app = session.start_app(settings_root=root, TESK_SIM_REPORT=None, TESK_WINDOW_LOG=None,
                                         TESK_SIM_NO_PORT_WATCH="1" if configuration == WITHOUT_WATCH else None)
+        session.session_bus = None
     window = session.wait_for_main_window()
     time.sleep(SETTLE_S)  # the measured span, not a wait for a condition
     pid = session.app.pid

@@ -18,6 +18,7 @@ import json
 import sys
 
 import pyatspi
+from gi.repository import Atspi
 
 MAX_DEPTH = 12
 
@@ -35,7 +36,7 @@ def describe(acc, depth=0):
         "name": acc.name,
         "role": acc.getRoleName(),
         "description": acc.description,
-        "states": sorted(pyatspi.stateToString(s) for s in acc.getState().getStates()),
+        "states": sorted(Atspi.StateType(int(s)).value_nick for s in acc.getState().getStates()),
         "interfaces": list(acc.get_interfaces()),
         "children": [],
     }

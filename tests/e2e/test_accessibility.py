@@ -97,7 +97,10 @@ def body(s):
 
     # The whole edit through the bus.
     wheel = named(frame, "Modulation wheel")[0]
+    check("checkable" in wheel["states"], f"the modulation wheel is not read as chosen or not: {wheel['states']}")
     s.atspi("do", APP_NAME, "Modulation wheel", wheel["role"], "click")
+    harness.wait_until("the modulation wheel to be chosen",
+                       lambda: "checked" in named(frame_of(s.atspi_tree()), "Modulation wheel")[0]["states"])
     message_items = [c["name"] for c in one(s.atspi_tree(), "Message", "combo box")["children"]]
     cc74 = next((i for i, name in enumerate(message_items) if "74" in name), None)
     check(cc74 is not None, f"the message box offers no CC 74: {message_items}")
