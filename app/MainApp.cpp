@@ -94,6 +94,13 @@ void MainApp::initialise(const juce::String&)
     fontListWarmUp.finish();
     mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
     openLaunchFiles(LaunchFiles::ofThisProcess());
+    // Joining the accessibility bus waits on the session bus: after the window is up.
+    juce::MessageManager::callAsync(
+        [this]
+        {
+            if (mainWindow != nullptr)
+                accessibilityBridge = std::make_unique<a11y::AtspiBridge>();
+        });
 }
 
 void MainApp::initializeApplication()
@@ -121,6 +128,7 @@ void MainApp::shutdown()
     // JUCE deletes its font list after this returns: the list must not be in the making then.
     fontListWarmUp.finish();
     handOverListener = nullptr;
+    accessibilityBridge = nullptr;
     mainWindow = nullptr;
     queuedXEvents = nullptr;
     Orbek::deleteInstance();

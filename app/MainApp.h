@@ -1,5 +1,6 @@
 #pragma once
 
+#include "a11y/AtspiBridge.h"
 #include "app/FontListWarmUp.h"
 #include "app/InstanceHandOver.h"
 #include "app/LaunchFiles.h"
@@ -63,5 +64,6 @@ private:
     std::unique_ptr<CtMap> defaultMap;
     std::unique_ptr<InstanceHandOver::Listener> handOverListener;
     std::unique_ptr<QueuedXEvents> queuedXEvents;
+    std::unique_ptr<a11y::AtspiBridge> accessibilityBridge;
     FontListWarmUp fontListWarmUp;
 };

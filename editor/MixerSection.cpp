@@ -84,6 +84,8 @@ void MixerSection::addCaption(juce::Label& caption, const juce::String& text)
 void MixerSection::addElement(MappableButton& element, const juce::String& accessibleName)
 {
     element.setTitle(accessibleName);
+    // Read as chosen or not: the element's toggle state shows which control is being edited.
+    element.setToggleable(true);
     element.addListener(this);
     addAndMakeVisible(element);
 }

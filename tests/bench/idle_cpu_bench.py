@@ -6,7 +6,8 @@ openbox, in one run.
 Each run starts, in turn, the bare window, the program, the program without the editor's watch on
 the MIDI outputs (TESK_SIM_NO_PORT_WATCH=1: the editor then looks at the outputs only when a
 command runs) and, with --previous, another build of the program to compare with, each with fresh settings and the simulated controller plugged in and without
-the on-screen tests' report and window log. It waits for the main window, lets it settle for 2 s,
+the on-screen tests' report and window log; and the program on a session bus where the accessibility bus
+runs and no client has switched accessibility on (what a desktop without a screen reader has). It waits for the main window, lets it settle for 2 s,
 then reads over 30 s with nobody touching it the CPU time the process used (user + system,
 /proc/<pid>/stat) and its wake-ups: the voluntary context switches of all its threads
 (/proc/<pid>/task/*/status), and quits it. Prints both per second, min, median and max over the
@@ -28,8 +29,10 @@ import harness  # noqa: E402
 
 SETTLE_S = 2
 IDLE_S = 30
-BARE, PROGRAM, WITHOUT_WATCH, PREVIOUS = ("bare JUCE window", "program", "program without the port watch",
-                                          "previous build of the program (--previous)")
+BARE, PROGRAM, WITHOUT_WATCH, BESIDE_A11Y_BUS, PREVIOUS = (
+    "bare JUCE window", "program", "program without the port watch",
+    "program on a session with the accessibility bus running and no client",
+    "previous build of the program (--previous)")
 
 
 def cpu_seconds(pid):
@@ -52,14 +55,19 @@ def wake_ups(pid):
     return total
 
 
+a11y_bus = None
+
+
 def one_run(session, args, label, configuration):
     root = session.path(f"settings-{label}")
     if configuration == BARE:
         bench_runs.start_bare_window(session, args.build_dir)
     else:
         session.program = os.path.abspath(args.previous if configuration == PREVIOUS else args.program)
+        session.session_bus = a11y_bus if configuration == BESIDE_A11Y_BUS else None
         session.app = session.start_app(settings_root=root, TESK_SIM_REPORT=None, TESK_WINDOW_LOG=None,
                                         TESK_SIM_NO_PORT_WATCH="1" if configuration == WITHOUT_WATCH else None)
+        session.session_bus = None
     window = session.wait_for_main_window()
     time.sleep(SETTLE_S)  # the measured span, not a wait for a condition
     pid = session.app.pid
@@ -74,11 +82,14 @@ def main():
     args = bench_runs.arguments(3)
 
     session = harness.Session("idle-cpu-bench", args.program, args.build_dir)
-    configurations = [BARE, PROGRAM, WITHOUT_WATCH] + ([PREVIOUS] if args.previous else [])
+    configurations = [BARE, PROGRAM, WITHOUT_WATCH, BESIDE_A11Y_BUS] + ([PREVIOUS] if args.previous else [])
     results = {c: [] for c in configurations}
     load_before = bench_runs.machine_load()
     try:
         session.start_display()
+        global a11y_bus
+        session.start_accessibility(switched_on=False)
+        a11y_bus, session.session_bus = session.session_bus, None
         for n in range(args.runs):
             for i, configuration in enumerate(configurations):
                 results[configuration].append(one_run(session, args, f"{n}-{i}", configuration))

@@ -8,6 +8,8 @@ For each run, with fresh settings:
   painted (the program writes the wall-clock time when JUCE paints the window's first frame,
   TESK_FIRST_PAINT; the frame then goes to the X server);
 - RSS: the resident memory of the process (VmRSS) once its 979 x 473 main window is on screen.
+The program runs twice in each round: on the display alone, and on a session bus where the
+accessibility bus runs and no client has switched accessibility on ("a11y bus").
 Prints min, median and max of both, for each, and the machine's load before and after. A benchmark, not a test: it passes or fails on nothing.
 
     python3 tests/bench/startup_bench.py --program build/bin/DravinQuibTeskSim --build-dir build [--runs 7] [--previous OTHER_BUILD]
@@ -32,6 +34,9 @@ def rss_mb(pid):
     raise RuntimeError("no VmRSS")
 
 
+a11y_bus = None
+
+
 def one_run(session, args, number, which):
     stamp = session.path(f"first-paint-{number}-{which}.txt")
     root = session.path(f"settings-{number}-{which}")
@@ -40,7 +45,9 @@ def one_run(session, args, number, which):
         bench_runs.start_bare_window(session, args.build_dir, TESK_FIRST_PAINT=stamp)
     else:
         session.program = os.path.abspath(args.previous if which == "previous" else args.program)
+        session.session_bus = a11y_bus if which == "a11y bus" else None
         session.app = session.start_app(settings_root=root, TESK_FIRST_PAINT=stamp)
+        session.session_bus = None
     window = session.wait_for_main_window()
     painted = harness.wait_until("the first frame", lambda: os.path.exists(stamp) and open(stamp).read().strip())
     rss = rss_mb(session.app.pid)
@@ -52,12 +59,17 @@ def main():
     args = bench_runs.arguments(7)
 
     session = harness.Session("startup-bench", args.program, args.build_dir)
-    names = {"bare": "bare JUCE window", "program": args.program, "previous": f"previous build {args.previous}"}
-    kinds = ["bare", "program"] + (["previous"] if args.previous else [])
+    names = {"bare": "bare JUCE window", "program": args.program,
+             "a11y bus": f"{args.program} with the accessibility bus running and no client",
+             "previous": f"previous build {args.previous}"}
+    kinds = ["bare", "program", "a11y bus"] + (["previous"] if args.previous else [])
     results = {k: [] for k in kinds}
     load_before = bench_runs.machine_load()
     try:
         session.start_display()
+        global a11y_bus
+        session.start_accessibility(switched_on=False)
+        a11y_bus, session.session_bus = session.session_bus, None
         for n in range(args.runs):
             for which in kinds:
                 results[which].append(one_run(session, args, n, which))

@@ -43,6 +43,11 @@ PATIENCE_S = 60
 START_S = 120
 QUIT_S = 120
 
+# The accessibility client runs on the system's Python, which has Debian's pyatspi.
+ATSPI_PYTHON = "/usr/bin/python3"
+ATSPI_CLIENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_client.py")
+ATSPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
 # JUCE's popup lists (a combo box's items) are windows of this name.
 LIST_TITLE = "menu"
 
@@ -156,6 +161,7 @@ class Session:
         self.app = None
         self.display = None
         self.shot_count = 0
+        self.session_bus = None
 
     def path(self, *parts):
         return os.path.join(self.work, *parts)
@@ -177,6 +183,8 @@ class Session:
         env.update({k: os.environ[k] for k in SANITIZER_VARIABLES if k in os.environ})
         if self.display:
             env["DISPLAY"] = self.display
+        if self.session_bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
         env.update({k: v for k, v in extra.items() if v is not None})
         return env
 
@@ -215,19 +223,59 @@ class Session:
 
     @staticmethod
     def read_display_number(fd, xvfb):
+        return int(Session.read_line(fd, xvfb, "Xvfb"))
+
+    @staticmethod
+    def read_line(fd, process, what):
+        """The first line a starting process writes to `fd`."""
         deadline = time.monotonic() + PATIENCE_S
         text = b""
         os.set_blocking(fd, False)
         while not text.endswith(b"\n"):
-            check(xvfb.poll() is None, "Xvfb ended at start")
-            check(time.monotonic() < deadline, "Xvfb did not report its display")
+            check(process.poll() is None, f"{what} ended at start")
+            check(time.monotonic() < deadline, f"{what} did not report where it is")
             try:
-                chunk = os.read(fd, 16)
+                chunk = os.read(fd, 256)
                 text += chunk
             except BlockingIOError:
                 time.sleep(0.02)
         os.close(fd)
-        return int(text.strip())
+        return text.decode().strip()
+
+    # ---- the accessibility bus ------------------------------------------------------------
+
+    def start_accessibility(self, switched_on=True):
+        """Starts a session bus of the test's own and on it the accessibility bus
+        (at-spi-bus-launcher, whose registry starts when first asked for), as on a desktop. Then,
+        if `switched_on`, switches accessibility on as a screen reader does (org.a11y.Status),
+        which is what the program waits for before it joins. Call before the program starts."""
+        read_end, write_end = os.pipe()
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"], "session-bus",
+                         pass_fds=(write_end,))
+        os.close(write_end)
+        self.session_bus = self.read_line(read_end, bus, "the session bus")
+        a11y_bus = ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method"]
+        run(a11y_bus + ["org.a11y.Bus.GetAddress"], self.env())
+        if switched_on:
+            run(a11y_bus + ["org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"],
+                self.env())
+
+    def atspi(self, *args, check_rc=True):
+        """Runs the accessibility client (atspi_client.py) with these arguments; returns its output."""
+        return run([ATSPI_PYTHON, ATSPI_CLIENT, *args], self.env(), check_rc=check_rc)
+
+    def atspi_tree(self):
+        return json.loads(self.atspi("tree", APP_NAME))
+
+    def wait_for_accessible_application(self):
+        """Waits for the program to be listed on the accessibility bus; returns its tree."""
+
+        def listed():
+            done = subprocess.run([ATSPI_PYTHON, ATSPI_CLIENT, "tree", APP_NAME], env=self.env(), capture_output=True,
+                                  text=True, timeout=PATIENCE_S)
+            return done.returncode == 0 and json.loads(done.stdout)
+
+        return wait_until("the program on the accessibility bus", listed)
 
     # ---- processes --------------------------------------------------------------------------
 
@@ -529,15 +577,36 @@ class Session:
                 check(report is None, f"{name} holds a sanitizer report: {report and report.group(0).strip()}")
 
 
-def main(name, body, window_scale=1, display=True):
+def accessibility_missing(programs=()):
+    """What the accessibility tests lack on this machine (scripts/install-deps.sh installs it),
+    also of the named `programs`."""
+    if not os.path.exists(ATSPI_LAUNCHER) or shutil.which("dbus-daemon") is None:
+        return "the AT-SPI bus launcher (at-spi2-core) or dbus-daemon"
+    for program in programs:
+        if shutil.which(program) is None:
+            return program
+    found = subprocess.run([ATSPI_PYTHON, "-c", "import pyatspi"], capture_output=True)
+    return None if found.returncode == 0 else "python3-pyatspi"
+
+
+def main(name, body, window_scale=1, display=True, accessibility=False, switched_on=True, programs=()):
     """Runs `body(session)` in a fresh session, on a desktop of that scale unless `display` is
-    false, and turns the outcome into the exit code."""
+    false, with a session and accessibility bus if `accessibility` (switched on if `switched_on`;
+    `programs` are what else the test needs), and turns the outcome into the exit code."""
     args = arguments()
     if another_instance_running():
         reason = ("another copy of the program is running on this machine and holds the single-instance "
                   f"lock ({JUCE_LOCK_FILE}) that the on-screen tests need")
         if os.environ.get("CI", "").lower() in ("true", "1"):
             print(f"{name}: FAILED: {reason}; under CI=true a test that cannot run fails", flush=True)
+            sys.exit(1)
+        print(f"{name}: SKIPPED: {reason}", flush=True)
+        sys.exit(SKIPPED)
+
+    if accessibility and (missing := accessibility_missing(programs)):
+        reason = f"{missing} is not installed; scripts/install-deps.sh installs it"
+        if os.environ.get("CI", "").lower() in ("true", "1"):
+            print(f"{name}: FAILED: {reason}", flush=True)
             sys.exit(1)
         print(f"{name}: SKIPPED: {reason}", flush=True)
         sys.exit(SKIPPED)
@@ -552,6 +621,8 @@ def main(name, body, window_scale=1, display=True):
     try:
         if display:
             session.start_display()
+        if accessibility:
+            session.start_accessibility(switched_on)
         body(session)
         session.stop_all()
         session.check_no_sanitizer_report()

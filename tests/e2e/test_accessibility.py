@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""The program on the accessibility bus (AT-SPI), read and driven by an accessibility client
+alone, with no coordinates and no keys except where the keyboard is what is tested.
+
+The tree: the application is listed by name; its frame holds the model box, the seven controls of
+the device picture, the attribute boxes named by their labels, the buttons, the connection line
+with its description and the line of what the controller sends. A whole edit: the modulation
+wheel is chosen, given a message and channel 2 through the selection interface, and "Send Data"
+is pressed: the simulated controller receives it. Events: the focus follows Tab; unplugging the
+controller changes the connection line's description and says so. Lifetime: a client holding an
+object of a message box that has closed gets errors and the program goes on."""
+
+import json
+import os
+import signal
+import subprocess
+
+import harness
+from harness import APP_NAME, ATSPI_CLIENT, ATSPI_PYTHON, MAIN_TITLE, check
+
+SEVEN_CONTROLS = ["Keyboard", "Sustain pedal input", "Expression pedal input", "Pitch wheel", "Modulation wheel",
+                  "Knob, upper half", "Knob, lower half"]
+ATTRIBUTE_BOXES = ["Control mode", "Message", "Channel", "Message type", "Sustain"]
+BUTTONS = ["Send Data", "Connect"]
+
+
+def flatten(entry):
+    yield entry
+    for child in entry["children"]:
+        yield from flatten(child)
+
+
+def named(tree, name, role=None):
+    return [e for e in flatten(tree) if e["name"] == name and (role is None or e["role"] == role)]
+
+
+def one(tree, name, role):
+    found = named(tree, name, role)
+    check(len(found) == 1, f"{len(found)} objects named {name!r} with the role {role}")
+    return found[0]
+
+
+def frame_of(tree):
+    frames = [c for c in tree["children"] if c["name"] == MAIN_TITLE]
+    check(len(frames) == 1 and frames[0]["role"] == "frame",
+          f"the windows {[(c['name'], c['role']) for c in tree['children']]} hold no frame {MAIN_TITLE!r}")
+    return frames[0]
+
+
+def events(s):
+    try:
+        with open(s.path("events.jsonl"), encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+    except FileNotFoundError:
+        return []
+
+
+def wait_for_event(s, what, match, since):
+    return harness.wait_until(what, lambda: next((e for e in events(s)[since:] if match(e)), None))
+
+
+def check_tree(s):
+    tree = s.wait_for_accessible_application()
+    check(tree["name"] == APP_NAME and tree["role"] == "application", f"the application is {tree['name']!r}")
+    frame = frame_of(tree)
+    one(frame, "Model", "combo box")
+    for name in SEVEN_CONTROLS:
+        check(named(frame, name), f"no control {name!r} in {[e['name'] for e in flatten(frame)]}")
+    for name in ATTRIBUTE_BOXES:
+        one(frame, name, "combo box")
+    for name in BUTTONS:
+        button = one(frame, name, "push button")
+        check("click" in button["actions"], f"{name!r} cannot be pressed: {button['actions']}")
+    line = one(frame, "Controller", "label")
+    check(line["description"].endswith("is connected."), f"the connection line says {line['description']!r}")
+    heard = one(frame, "Heard from the controller", "label")
+    check("Text" in heard["interfaces"], "the heard line has no text")
+    return frame
+
+
+def send_by_atspi(s):
+    s.atspi("do", APP_NAME, "Send Data", "push button", "click")
+    dumps = s.wait_for_dumps(1)
+    box = harness.wait_until('the box "Send Mapping" on the bus',
+                             lambda: [c for c in s.atspi_tree()["children"] if c["name"] == "Send Mapping"])
+    check(box[0]["role"] == "dialog", f'"Send Mapping" is a {box[0]["role"]}')
+    return dumps[-1]
+
+
+def body(s):
+    window = s.launch()
+    frame = check_tree(s)
+
+    listener = s.spawn([ATSPI_PYTHON, ATSPI_CLIENT, "listen", s.path("events.jsonl")], "listener")
+    harness.wait_until("the listener", lambda: events(s) or listener.poll() is not None)
+    check(listener.poll() is None, "the listener ended")
+
+    # The whole edit through the bus.
+    wheel = named(frame, "Modulation wheel")[0]
+    check("checkable" in wheel["states"], f"the modulation wheel is not read as chosen or not: {wheel['states']}")
+    s.atspi("do", APP_NAME, "Modulation wheel", wheel["role"], "click")
+    harness.wait_until("the modulation wheel to be chosen",
+                       lambda: "checked" in named(frame_of(s.atspi_tree()), "Modulation wheel")[0]["states"])
+    message_items = [c["name"] for c in one(s.atspi_tree(), "Message", "combo box")["children"]]
+    cc74 = next((i for i, name in enumerate(message_items) if "74" in name), None)
+    check(cc74 is not None, f"the message box offers no CC 74: {message_items}")
+    s.atspi("select", APP_NAME, "Message", str(cc74))
+    s.atspi("select", APP_NAME, "Channel", "1")
+    harness.wait_until("the channel box to read 2",
+                       lambda: [c for c in one(s.atspi_tree(), "Channel", "combo box")["children"]
+                                if c["name"] == "2" and "selected" in c["states"]])
+    s.screenshot("modulation-wheel-cc74-channel-2")
+    dump = send_by_atspi(s)
+    print("mod wheel record:", dump["suExPiMo"][3], "message items:", message_items[cc74])
+
+    # Lifetime: hold the message box's button, close the box, then call the held object.
+    holder = subprocess.Popen([ATSPI_PYTHON, ATSPI_CLIENT, "hold", APP_NAME, "OK", "push button",
+                               s.path("held.json")], env=s.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              text=True)
+    s.processes.append(holder)
+    check(holder.stdout.readline().strip() == "holding", "the client found no OK button to hold")
+    s.atspi("do", APP_NAME, "OK", "push button", "click")
+    s.wait_until_gone("Send Mapping")
+    holder.communicate("closed\n", timeout=harness.PATIENCE_S)
+    with open(s.path("held.json"), encoding="utf-8") as f:
+        held = json.load(f)
+    check(all("error" in outcome for outcome in held.values()), f"calls on the closed box answered {held}")
+    check(s.app.poll() is None, "the program ended after calls on a closed box")
+    check(frame_of(s.atspi_tree()), "the program's tree is gone")
+
+    # Focus follows Tab.
+    s.activate(window)
+    since = len(events(s))
+    s.key("Tab")
+    first = wait_for_event(s, "a focus event after Tab",
+                           lambda e: e["type"] == "object:state-changed:focused" and e["detail1"] == 1, since)
+    since = len(events(s))
+    s.key("Tab")
+    second = wait_for_event(s, "a focus event after the second Tab",
+                            lambda e: e["type"] == "object:state-changed:focused" and e["detail1"] == 1, since)
+    check(first["name"] != second["name"], f"Tab left the focus on {first['name']!r}")
+
+    # Unplugging the controller changes the connection line's description.
+    since = len(events(s))
+    os.kill(s.app.pid, signal.SIGUSR1)
+    change = wait_for_event(s, "the connection line's new description",
+                            lambda e: e["type"] == "object:property-change:accessible-description"
+                            and e["name"] == "Controller", since)
+    line = one(frame_of(s.atspi_tree()), "Controller", "label")
+    check(line["description"].endswith("is not connected."), f"unplugged, the line says {line['description']!r}")
+    print("description event:", change)
+
+    s.quit_with_escape(window)
+
+
+if __name__ == "__main__":
+    harness.main("accessibility", body, accessibility=True)
