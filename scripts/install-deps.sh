@@ -9,7 +9,7 @@ packages=(
   libxext-dev libxtst-dev libasound2-dev libpng-dev libjpeg-dev
   ca-certificates python3 openssl xvfb xauth xdotool x11-utils imagemagick openbox fonts-dejavu-core
   desktop-file-utils dpkg-dev lintian llvm stress-ng appstream shared-mime-info xdg-utils libglib2.0-bin
-  bash-completion xsettingsd
+  bash-completion xsettingsd graphviz
   libdbus-1-dev dbus-daemon at-spi2-core python3-pyatspi orca
   clang libclang-rt-14-dev
 )

@@ -1,7 +1,7 @@
-#include "model/DeviceRecord.h"
 #include "model/Tags.h"
 #include "tests/support/FreshDeviceManager.h"
 #include "tests/support/HostileText.h"
+#include "tests/support/ManagerState.h"
 #include "tests/support/SettingsFiles.h"
 
 namespace
@@ -30,25 +30,6 @@ juce::String withoutControl(int cid)
     controls->removeChildElement(controls->getChildByAttribute("id", juce::String(cid)), true);
     return xml->toString();
 }
-
-struct Snapshot
-{
-    juce::String modes;
-    PianoRecord keyboard;
-    PedalRecords pedals;
-    KnobRecords knobs;
-    int pid;
-
-    static Snapshot take(Orbek& orbek)
-    {
-        return {orbek.getModes().toXmlString(), piano, suExPiMo, ud, orbek.getPID()};
-    }
-    bool operator==(const Snapshot& o) const
-    {
-        return modes == o.modes && keyboard == o.keyboard && pedals == o.pedals && knobs == o.knobs &&
-               pid == o.pid;
-    }
-};
 
 struct HostileCase
 {
@@ -111,17 +92,17 @@ TEST_F(HostileInputTest, MappingFilesAreRefusedAndChangeNothing)
     orbek().setPID(vorla::PID_DRAVIN_4_QUIB);
     for (const auto& c : hostileMapTexts())
     {
-        const auto before = Snapshot::take(orbek());
+        const auto before = ManagerState::take(orbek());
         const auto result = orbek().openFile(write(c.text()));
         EXPECT_TRUE(result.failed()) << c.name;
         EXPECT_EQ(result.getErrorMessage(), "Could not load mapping data") << c.name;
-        EXPECT_TRUE(Snapshot::take(orbek()) == before) << c.name << " changed the state";
+        EXPECT_TRUE(ManagerState::take(orbek()) == before) << c.name << " changed the state";
     }
 }
 
 TEST_F(HostileInputTest, BinaryNoiseAndMissingFilesAreRefused)
 {
-    const auto before = Snapshot::take(orbek());
+    const auto before = ManagerState::take(orbek());
     for (const juce::int64 seed : {1, 2, 3})
     {
         const auto file = folder.getChildFile("noise.tesk");
@@ -131,7 +112,7 @@ TEST_F(HostileInputTest, BinaryNoiseAndMissingFilesAreRefused)
     EXPECT_EQ(orbek().openFile(folder.getChildFile("absent.tesk")).getErrorMessage(),
               "Could not load mapping data");
     EXPECT_EQ(orbek().openFile(folder).getErrorMessage(), "Could not load mapping data");
-    EXPECT_TRUE(Snapshot::take(orbek()) == before);
+    EXPECT_TRUE(ManagerState::take(orbek()) == before);
 }
 
 TEST_F(HostileInputTest, ReasonableVariationsAreStillAccepted)

@@ -5,45 +5,12 @@
 // loads again to the same map.
 #include "device/MappingFile.h"
 #include "device/Orbek.h"
-#include "model/DeviceRecord.h"
 #include "model/Tags.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/support/RecordBytes.h"
+#include "tests/support/ManagerState.h"
 
 namespace
 {
-struct State
-{
-    juce::String modes;
-    PianoRecord keyboard;
-    PedalRecords pedals;
-    KnobRecords knobs;
-    int pid;
-
-    static State take(Orbek& orbek)
-    {
-        return {orbek.getModes().toXmlString(), piano, suExPiMo, ud, orbek.getPID()};
-    }
-    juce::String recordText() const
-    {
-        auto text = hexOf(keyboard);
-        for (const auto& r : pedals)
-            text << "\n" << hexOf(r);
-        for (const auto& r : knobs)
-            text << "\n" << hexOf(r);
-        return text;
-    }
-
-    juce::String differenceFrom(const State& o) const
-    {
-        if (modes != o.modes)
-            return "maps:\n" + modes + "\n---\n" + o.modes;
-        if (!(keyboard == o.keyboard && pedals == o.pedals && knobs == o.knobs))
-            return "device record:\n" + recordText() + "\n---\n" + o.recordText();
-        return pid == o.pid ? juce::String() : "product id";
-    }
-};
-
 // Any text a string can hold, control characters, surrogates and non-characters among them: a
 // byte below 0x80 is that character, and one above starts a three-byte code point.
 juce::String anyText(const uint8_t* data, size_t size)
@@ -89,20 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto saved = FuzzSupport::scratchFolder().getChildFile("saved.tesk");
     file.replaceWithData(data, size);
 
-    const auto before = State::take(orbek);
+    const auto before = ManagerState::take(orbek);
     if (orbek.openFile(file).failed())
     {
-        if (const auto difference = State::take(orbek).differenceFrom(before); difference.isNotEmpty())
+        if (const auto difference = ManagerState::take(orbek).differenceFrom(before); difference.isNotEmpty())
             FuzzSupport::fail("a refused file changed the state: " + difference);
         return 0;
     }
 
-    const auto loaded = State::take(orbek);
+    const auto loaded = ManagerState::take(orbek);
     if (orbek.saveCurrentMapping(saved).failed())
         FuzzSupport::fail("a loaded map could not be saved");
     if (orbek.openFile(saved).failed())
         FuzzSupport::fail("a saved map was refused: " + saved.loadFileAsString());
-    if (const auto difference = State::take(orbek).differenceFrom(loaded); difference.isNotEmpty())
+    if (const auto difference = ManagerState::take(orbek).differenceFrom(loaded); difference.isNotEmpty())
         FuzzSupport::fail("saving and loading again changed the state: " + difference);
     return 0;
 }
