@@ -164,7 +164,7 @@ TEST(LaunchFiles, OneRegularMappingFileIsOpenedAndAnythingElseIsTold)
         const auto request = LaunchFiles::check({base, c.arguments});
         const auto what = c.arguments.empty() ? std::string() : c.arguments[0];
         EXPECT_EQ(request.opensAFile(), !c.opens.empty()) << what;
-        if (request.opensAFile())
+        if (request.opensAFile() && !c.opens.empty())
         {
             EXPECT_EQ(request.file().loadFileAsString(), juce::String(c.opens)) << what;
         }
