@@ -132,42 +132,47 @@ def output_blocked(program, home):
     counted."""
     sweep = 100000
     monitor = Monitor(program, home)
-    monitor.listening()
-    reader = monitor.proc.stdout.fileno()
-    capacity = fcntl.fcntl(reader, F_GETPIPE_SZ)
-    monitor.play(f"mod sweep {sweep} 0")
+    try:
+        monitor.listening()
+        reader = monitor.proc.stdout.fileno()
+        capacity = fcntl.fcntl(reader, F_GETPIPE_SZ)
+        monitor.play(f"mod sweep {sweep} 0")
 
-    def unread():
-        return struct.unpack("i", fcntl.ioctl(reader, termios.FIONREAD, b"\0\0\0\0"))[0]
+        def unread():
+            return struct.unpack("i", fcntl.ioctl(reader, termios.FIONREAD, b"\0\0\0\0"))[0]
 
-    deadline = time.monotonic() + PATIENCE_S
-    while unread() < capacity - 4096 or not play_thread_waiting(monitor.proc.pid):
-        assert time.monotonic() < deadline, f"the output never filled: {unread()} of {capacity} bytes"
-        time.sleep(0.01)
+        deadline = time.monotonic() + PATIENCE_S
+        while unread() < capacity - 4096 or not play_thread_waiting(monitor.proc.pid):
+            assert time.monotonic() < deadline, f"the output never filled: {unread()} of {capacity} bytes"
+            time.sleep(0.01)
 
-    # A marker after the sweep comes through once the output drains; one played while the queue
-    # is still full is dropped too, and played again after a pause in the lines.
-    printed, markers = 0, 0
-    deadline = time.monotonic() + PATIENCE_S
-    while True:
-        line = monitor.line(2.0)
-        if line is None:
-            assert time.monotonic() < deadline, f"the marker after the sweep never came; {printed} lines of the sweep"
-            monitor.play("knob-upper 65")
-            markers += 1
-        elif line.startswith("Knob, upper half: "):
-            break
-        elif line.startswith("Modulation wheel: "):
-            printed += 1
-    code, _, err = monitor.finish(interrupt=True)
-    assert code == 130, (code, err)
-    dropped = 0
-    for line in err.splitlines():
-        assert line.startswith("tesk: monitor: ") and line.endswith(
-            " message(s) dropped while the output did not keep up"), err
-        dropped += int(line.split()[2])
-    assert dropped > 0, f"nothing dropped: {printed} printed"
-    assert printed + dropped == sweep + markers - 1, (printed, dropped, markers)
+        # A marker after the sweep comes through once the output drains; one played while the queue
+        # is still full is dropped too, and played again after a pause in the lines.
+        printed, markers = 0, 0
+        deadline = time.monotonic() + PATIENCE_S
+        while True:
+            line = monitor.line(2.0)
+            if line is None:
+                assert time.monotonic() < deadline, f"the marker after the sweep never came; {printed} lines of the sweep"
+                monitor.play("knob-upper 65")
+                markers += 1
+            elif line.startswith("Knob, upper half: "):
+                break
+            elif line.startswith("Modulation wheel: "):
+                printed += 1
+        code, _, err = monitor.finish(interrupt=True)
+        assert code == 130, (code, err)
+        dropped = 0
+        for line in err.splitlines():
+            assert line.startswith("tesk: monitor: ") and line.endswith(
+                " message(s) dropped while the output did not keep up"), err
+            dropped += int(line.split()[2])
+        assert dropped > 0, f"nothing dropped: {printed} printed"
+        assert printed + dropped == sweep + markers - 1, (printed, dropped, markers)
+    finally:
+        if monitor.proc.poll() is None:
+            monitor.proc.kill()
+            monitor.proc.wait()
 
 
 def main():
