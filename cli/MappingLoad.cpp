@@ -4,6 +4,7 @@
 #include "cli/ExitCode.h"
 #include "device/MapRecord.h"
 #include "device/MappingFile.h"
+#include "device/RegularFile.h"
 #include "model/DeviceRecord.h"
 
 namespace Commands
@@ -11,8 +12,10 @@ namespace Commands
 int loadMapping(const juce::String& path, const Console& console, CtMap& map)
 {
     const auto file = Arguments::file(path);
-    if (!file.existsAsFile())
+    if (!file.exists())
         return console.fail(ExitCode::badInput, path + ": no such file");
+    if (!RegularFile::isRegular(file))
+        return console.fail(ExitCode::badInput, path + ": not a regular file");
 
     const auto tree = MappingFile::read(file);
     if (!tree.isValid())

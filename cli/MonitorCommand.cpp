@@ -4,6 +4,7 @@
 #include "cli/MappingLoad.h"
 #include "device/DocumentChecks.h"
 #include "device/MidiPorts.h"
+#include "device/SysExLimit.h"
 #include "model/ControlMessages.h"
 #include "model/DeviceRecord.h"
 #include "model/FactoryTables.h"
@@ -51,31 +52,66 @@ int chooseMap(const CommandLine& line, const Console& console, int& mode)
     return ExitCode::ok;
 }
 
-// Keeps what the input thread receives for the main thread, in order.
+// Keeps what the input thread receives for the main thread, in order. While the output blocks (a
+// paused pager, a full pipe) what comes beyond maxQueued messages or maxQueuedBytes is dropped and
+// counted. A SysEx that grows past SysExLimit::maxBytes without ending is counted too, for the main
+// thread to open the input again.
 class Received final : public juce::MidiInputCallback
 {
 public:
+    static constexpr size_t maxQueued = 10000;
+    static constexpr size_t maxQueuedBytes = 4 * SysExLimit::maxBytes;
+
+    struct Taken
+    {
+        std::deque<juce::MidiMessage> messages;
+        int dropped = 0;
+        int overlongBytes = 0;
+    };
+
     void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
     {
         if (message.isActiveSense() || message.isMidiClock())
             return;
         {
             const juce::ScopedLock sl(lock);
-            queue.push_back(message);
+            const auto bytes = static_cast<size_t>(message.getRawDataSize());
+            if (taken.messages.size() < maxQueued && queuedBytes + bytes <= maxQueuedBytes)
+            {
+                taken.messages.push_back(message);
+                queuedBytes += bytes;
+            }
+            else
+                ++taken.dropped;
         }
         arrived.signal();
     }
 
-    std::deque<juce::MidiMessage> take(int waitMs)
+    void handlePartialSysexMessage(juce::MidiInput*, const juce::uint8*, int bytesSoFar, double) override
+    {
+        if (bytesSoFar <= SysExLimit::maxBytes)
+            return;
+        {
+            const juce::ScopedLock sl(lock);
+            if (taken.overlongBytes != 0)
+                return;
+            taken.overlongBytes = bytesSoFar;
+        }
+        arrived.signal();
+    }
+
+    Taken take(int waitMs)
     {
         arrived.wait(waitMs);
         const juce::ScopedLock sl(lock);
-        return std::exchange(queue, {});
+        queuedBytes = 0;
+        return std::exchange(taken, {});
     }
 
 private:
     juce::CriticalSection lock;
-    std::deque<juce::MidiMessage> queue;
+    Taken taken;
+    size_t queuedBytes = 0;
     juce::WaitableEvent arrived;
 };
 } // namespace
@@ -106,7 +142,7 @@ int monitor(const CommandLine& line, const Console& console)
 
     const ScopedInterruption interruption;
     Received received;
-    const auto input = system.openInput(index, received);
+    auto input = system.openInput(index, received);
     if (input == nullptr)
         return console.fail(ExitCode::badPort, port + ": could not open device");
     input->start();
@@ -115,7 +151,23 @@ int monitor(const CommandLine& line, const Console& console)
     auto nextPresenceCheck = juce::Time::getMillisecondCounter() + presenceCheckMs;
     while (!ScopedInterruption::raised())
     {
-        for (const auto& message : received.take(sliceMs))
+        auto taken = received.take(sliceMs);
+        if (taken.dropped > 0)
+            console.warn("monitor: " + juce::String(taken.dropped) +
+                         " message(s) dropped while the output did not keep up");
+        if (taken.overlongBytes > 0)
+        {
+            // Opening the input again frees what JUCE gathered of the SysEx.
+            input->stop();
+            input = nullptr;
+            input = system.openInput(system.inputNames().indexOf(port, false), received);
+            if (input == nullptr)
+                return console.fail(ExitCode::badPort, port + ": could not open device again");
+            input->start();
+            console.warn("monitor: a SysEx of " + juce::String(taken.overlongBytes) +
+                         " bytes with no end yet was dropped");
+        }
+        for (const auto& message : taken.messages)
         {
             const auto cid = ControlMessages::controlFor(controls, message);
             const auto control =

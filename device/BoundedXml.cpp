@@ -1,5 +1,6 @@
 #include "device/BoundedXml.h"
 
+#include "device/RegularFile.h"
 #include "device/XmlCharacterEscapes.h"
 
 #include <expat.h>
@@ -147,12 +148,7 @@ std::unique_ptr<juce::XmlElement> parseBytes(const juce::MemoryBlock& bytes)
 
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
 {
-    if (!file.existsAsFile() || file.getSize() > maxBytes)
-        return nullptr;
-
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return nullptr;
-    return parseBytes(data);
+    const auto contents = RegularFile::read(file, maxBytes);
+    return contents.ok() ? parseBytes(contents.bytes) : nullptr;
 }
 } // namespace BoundedXml

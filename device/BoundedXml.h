@@ -30,6 +30,6 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 // mark skipped), UTF-16 with a byte-order mark, else Windows-1252.
 std::unique_ptr<juce::XmlElement> parseBytes(const juce::MemoryBlock& bytes);
 
-// The same for a file; null also when it is missing or unreadable.
+// The same for a file; null also when it is missing, unreadable or not a regular file.
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file);
 } // namespace BoundedXml

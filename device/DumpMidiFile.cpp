@@ -1,6 +1,7 @@
 #include "device/DumpMidiFile.h"
 
 #include "device/MappingDump.h"
+#include "device/RegularFile.h"
 
 #include <cstring>
 #include <optional>
@@ -161,11 +162,10 @@ bool write(const juce::File& file, int pid, int mode)
 
 juce::Result read(const juce::File& file, DecodedDump& dump)
 {
-    juce::MemoryBlock data;
-    if (file.getSize() > maxReadBytes)
-        return juce::Result::fail("too large");
-    if (!file.loadFileAsData(data))
-        return juce::Result::fail("cannot be read");
+    const auto contents = RegularFile::read(file, maxReadBytes);
+    if (!contents.ok())
+        return juce::Result::fail(RegularFile::describe(contents.status));
+    const auto& data = contents.bytes;
 
     const auto messages = isMidiFile(data) ? midiFileMessages(data) : rawMessages(data);
     if (!messages)

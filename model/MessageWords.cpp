@@ -25,6 +25,17 @@ juce::String numbered(const juce::String& type, int number, int code, int mode, 
     const auto name = nameOf(number, code, mode, cid);
     return type + " " + juce::String(number) + (name.isEmpty() ? "" : " " + name);
 }
+
+// Its size and first bytes: laid out in full, a long one would take the message thread a long
+// time and make a line no one can read.
+juce::String sysEx(const juce::MidiMessage& message)
+{
+    const auto size = message.getRawDataSize();
+    const auto shown = juce::jmin(size, sysExBytesShown);
+    return "SysEx, " + juce::String(size) +
+           " bytes: " + juce::String::toHexString(message.getRawData(), shown, 1).toUpperCase() +
+           (shown < size ? " ..." : "");
+}
 } // namespace
 
 juce::String describe(const juce::MidiMessage& message, int mode, int cid)
@@ -42,6 +53,8 @@ juce::String describe(const juce::MidiMessage& message, int mode, int cid)
         return numbered("Program", message.getProgramChangeNumber(), 12, mode, cid) + channel;
     if (message.isPitchWheel())
         return "Pitch Bend" + channel + ", value " + juce::String(message.getPitchWheelValue());
+    if (message.isSysEx())
+        return sysEx(message);
     return message.getDescription();
 }
 

@@ -8,6 +8,10 @@
 // "CC 74 Sound Brightness, channel 1, value 100".
 namespace MessageWords
 {
+// A SysEx is told by its size and at most this many of its first bytes, for example
+// "SysEx, 262144 bytes: F0 7D 01 02 03 04 05 06 ...".
+constexpr int sysExBytesShown = 8;
+
 // `cid` is the control the message comes from (its kind decides the names, as in the value box),
 // or 0 for none; `mode` a CtMode id.
 juce::String describe(const juce::MidiMessage& message, int mode, int cid);

@@ -4,17 +4,21 @@ map, of a mode (--mode) and of a mapping file (--map); --count ends it; Ctrl-C e
 port that does not exist ends it with 4, an unknown mode with 2."""
 
 import argparse
+import fcntl
 import os
 import selectors
 import shutil
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 PATIENCE_S = 60
+F_GETPIPE_SZ = 1032
 
 # The mod wheel on CC 74 of channel 2; the rest as the factory map has it.
 MOD_ON_74 = """<?xml version="1.0" encoding="UTF-8"?>
@@ -107,6 +111,70 @@ class Monitor:
         return self.proc.returncode, out, err
 
 
+def play_thread_waiting(pid):
+    """Whether the simulated controller's play pipe thread waits in poll for the next line."""
+    tasks = f"/proc/{pid}/task"
+    for tid in os.listdir(tasks):
+        try:
+            with open(f"{tasks}/{tid}/comm", encoding="utf-8") as f:
+                if f.read().strip() != "play pipe":
+                    continue
+            with open(f"{tasks}/{tid}/syscall", encoding="utf-8") as f:
+                return f.read().split()[0] in ("7", "271")
+        except (FileNotFoundError, ProcessLookupError):
+            return False
+    return False
+
+
+def output_blocked(program, home):
+    """A flood while no one reads the monitor's output (its pipe full): what does not fit the
+    monitor's bounded queue is dropped and counted on stderr, and every message is either printed or
+    counted."""
+    sweep = 100000
+    monitor = Monitor(program, home)
+    try:
+        monitor.listening()
+        reader = monitor.proc.stdout.fileno()
+        capacity = fcntl.fcntl(reader, F_GETPIPE_SZ)
+        monitor.play(f"mod sweep {sweep} 0")
+
+        def unread():
+            return struct.unpack("i", fcntl.ioctl(reader, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+        deadline = time.monotonic() + PATIENCE_S
+        while unread() < capacity - 4096 or not play_thread_waiting(monitor.proc.pid):
+            assert time.monotonic() < deadline, f"the output never filled: {unread()} of {capacity} bytes"
+            time.sleep(0.01)
+
+        # A marker after the sweep comes through once the output drains; one played while the queue
+        # is still full is dropped too, and played again after a pause in the lines.
+        printed, markers = 0, 0
+        deadline = time.monotonic() + PATIENCE_S
+        while True:
+            line = monitor.line(2.0)
+            if line is None:
+                assert time.monotonic() < deadline, f"the marker after the sweep never came; {printed} lines of the sweep"
+                monitor.play("knob-upper 65")
+                markers += 1
+            elif line.startswith("Knob, upper half: "):
+                break
+            elif line.startswith("Modulation wheel: "):
+                printed += 1
+        code, _, err = monitor.finish(interrupt=True)
+        assert code == 130, (code, err)
+        dropped = 0
+        for line in err.splitlines():
+            assert line.startswith("tesk: monitor: ") and line.endswith(
+                " message(s) dropped while the output did not keep up"), err
+            dropped += int(line.split()[2])
+        assert dropped > 0, f"nothing dropped: {printed} printed"
+        assert printed + dropped == sweep + markers - 1, (printed, dropped, markers)
+    finally:
+        if monitor.proc.poll() is None:
+            monitor.proc.kill()
+            monitor.proc.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -148,6 +216,8 @@ def main():
         # One line after the first: the wheel's, or the pedal's when one of its plays came late.
         assert len(out.splitlines()) == 1, out
         assert out == "no control of the map: CC 1 Modulation(GM), channel 1, value 5\n" or "CC 11 Expression" in out, out
+
+        output_blocked(program, home)
 
         for argv, code, message in [
             (("monitor", "Nowhere"), 4, "tesk: Nowhere: device does not exist\n"),

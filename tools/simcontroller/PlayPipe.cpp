@@ -5,15 +5,16 @@
 #include <fcntl.h>
 #include <iostream>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr int pollMs = 100;
-constexpr int maxLineLength = 1000;
+constexpr size_t maxLineLength = 1000;
 
-// Opens a pipe of this user at `path`, making it first when nothing is there. Read and write, so
+// Opens a pipe of this user alone at `path`, making it first when nothing is there. Read and write, so
 // that the pipe never reads as ended when a writer closes it.
 int openPipe(const juce::File& path)
 {
@@ -26,7 +27,8 @@ int openPipe(const juce::File& path)
     struct stat st
     {
     };
-    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode) || st.st_uid != geteuid())
+    // Group or other bits would let another user play it, or have let them open it before now.
+    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0)
     {
         close(fd);
         return -1;
@@ -36,11 +38,12 @@ int openPipe(const juce::File& path)
 } // namespace
 
 PlayPipe::PlayPipe(const juce::File& path, SimulatedController& c)
-    : juce::Thread("simulated controller play pipe"), controller(c), fd(openPipe(path))
+    // A name short enough for the system to keep, so that the thread can be told apart.
+    : juce::Thread("play pipe"), controller(c), fd(openPipe(path))
 {
     if (fd < 0)
     {
-        std::cerr << "play pipe: " << path.getFullPathName() << ": not a pipe of this user, not used"
+        std::cerr << "play pipe: " << path.getFullPathName() << ": not a pipe of this user alone, not used"
                   << std::endl;
         return;
     }
@@ -49,6 +52,9 @@ PlayPipe::PlayPipe(const juce::File& path, SimulatedController& c)
 
 PlayPipe::~PlayPipe()
 {
+    // Wakes a sweep waiting for its next message.
+    signalThreadShouldExit();
+    notify();
     stopThread(2000);
     if (fd >= 0)
         close(fd);
@@ -56,7 +62,7 @@ PlayPipe::~PlayPipe()
 
 void PlayPipe::run()
 {
-    juce::String pending;
+    std::string pending;
     while (!threadShouldExit())
     {
         pollfd readable{fd, POLLIN, 0};
@@ -66,14 +72,18 @@ void PlayPipe::run()
         const auto got = read(fd, buffer, sizeof(buffer));
         if (got <= 0)
             continue;
-        pending += juce::String::fromUTF8(buffer, static_cast<int>(got));
-        if (pending.length() > maxLineLength)
-            pending.clear();
-        for (auto end = pending.indexOfChar('\n'); end >= 0; end = pending.indexOfChar('\n'))
+        pending.append(buffer, static_cast<size_t>(got));
+        size_t start = 0;
+        for (auto end = pending.find('\n'); end != std::string::npos && !threadShouldExit();
+             end = pending.find('\n', start))
         {
-            perform(pending.substring(0, end));
-            pending = pending.substring(end + 1);
+            perform(juce::String::fromUTF8(pending.data() + start, static_cast<int>(end - start)));
+            start = end + 1;
         }
+        pending.erase(0, start);
+        // Only the line not ended yet is bounded: one longer than any command is dropped.
+        if (pending.size() > maxLineLength)
+            pending.clear();
     }
 }
 
@@ -91,8 +101,8 @@ void PlayPipe::perform(const juce::String& line)
     for (int i = 0; i < command->count && !threadShouldExit(); ++i)
     {
         const auto due = start + command->durationMs * static_cast<double>(i) / command->count;
-        if (const auto wait = due - juce::Time::getMillisecondCounterHiRes(); wait > 1)
-            juce::Thread::sleep(static_cast<int>(wait));
+        if (const auto pause = due - juce::Time::getMillisecondCounterHiRes(); pause > 1)
+            wait(static_cast<int>(pause));
         controller.play(command->cid, command->positionAt(i));
     }
 }

@@ -1,5 +1,6 @@
 #include "vorla/core/FirmwareFile.h"
 
+#include "device/RegularFile.h"
 #include "vorla/core/Product.h"
 
 namespace vorla::FirmwareFile
@@ -11,22 +12,26 @@ juce::Result check(const juce::File& file, int pid)
 
 juce::Result check(const juce::File& file, int pid, const juce::String& name)
 {
-    if (!file.existsAsFile())
+    if (!file.exists())
         return juce::Result::fail("no such file");
+    if (!RegularFile::isRegular(file))
+        return juce::Result::fail("not a regular file");
 
     const auto product = Product(pid);
     if (!Product::isValidFirmwareName(pid, name.upToLastOccurrenceOf(".", false, false)))
         return juce::Result::fail("Not the matching firmware! (the name \"" + name +
                                   "\" is not a firmware name of the " + product.getName() + ")");
 
-    const auto size = file.getSize();
+    const auto contents = RegularFile::read(file, maxImageSize);
+    const auto size = contents.status == RegularFile::Status::tooLarge
+                          ? file.getSize()
+                          : static_cast<juce::int64>(contents.bytes.getSize());
+    if (contents.status != RegularFile::Status::ok && contents.status != RegularFile::Status::tooLarge)
+        return juce::Result::fail(RegularFile::describe(contents.status));
     if (size < minImageSize || size > maxImageSize)
         return juce::Result::fail(juce::String(size) + " bytes; a firmware image has " +
                                   juce::String(minImageSize) + " to " + juce::String(maxImageSize) +
                                   " bytes");
-
-    if (!juce::FileInputStream(file).openedOk())
-        return juce::Result::fail("cannot be read");
 
     return juce::Result::ok();
 }

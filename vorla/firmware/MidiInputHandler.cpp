@@ -2,6 +2,7 @@
 
 #include "device/PacingThread.h"
 #include "device/PrecisePause.h"
+#include "device/RegularFile.h"
 #include "vorla/firmware/UpgradeMessages.h"
 #include "vorla/firmware/UploadTiming.h"
 
@@ -68,19 +69,11 @@ void MidiInputHandler::openProgram(const juce::File& file)
     programData.clear();
     programFile = file;
 
-    if (file.getSize() > maxImageSize)
+    const auto contents = RegularFile::read(file, maxImageSize);
+    if (!contents.ok())
         return;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return;
-
-    // Bounded as well: the file may have grown since its size was taken.
-    juce::MemoryBlock block;
-    in.readIntoMemoryBlock(block, maxImageSize + 1);
-    if (block.getSize() > static_cast<size_t>(maxImageSize))
-        return;
-    const auto* bytes = static_cast<const juce::uint8*>(block.getData());
-    programData.assign(bytes, bytes + block.getSize());
+    const auto* bytes = static_cast<const juce::uint8*>(contents.bytes.getData());
+    programData.assign(bytes, bytes + contents.bytes.getSize());
 }
 
 void MidiInputHandler::resetStatusBits()

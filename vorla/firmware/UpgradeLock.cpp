@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <exception>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <string>
 #include <sys/eventfd.h>
@@ -24,6 +27,11 @@ constexpr char answerPrefix[] = "Dravin Quib Tesk upgrade lock: ";
 // and for a name that is bound but not listened on yet (a holder in the middle of taking it).
 constexpr int answerWaitMs = 500;
 constexpr juce::uint32 listenWaitMs = 200;
+// How long a caller tries again while the holder's queue of callers is full.
+constexpr juce::uint32 busyWaitMs = 3000;
+// How long the answering thread pauses when it cannot take a caller (out of descriptors): the
+// caller stays queued, and asking again at once would only spin.
+constexpr int acceptPauseMs = 50;
 constexpr int answerLimit = 160;
 
 juce::String& nameForTesting()
@@ -60,13 +68,21 @@ juce::String userName(uid_t uid)
     return "number " + juce::String(static_cast<juce::int64>(uid));
 }
 
-// Text that another user's process sent, shown only as one short line of printable characters.
+// Text that another user's process sent, shown only as one short line of printable ASCII, which no
+// terminal or box shows other than as it reads: control characters (C0, DEL, C1) are dropped, and
+// every other character beyond ASCII, among them those that reorder or hide the text (bidirectional
+// overrides and isolates, zero-width characters, line separators), becomes '?'.
 juce::String printable(const juce::String& text)
 {
     juce::String shown;
     for (auto c : text)
-        if (c >= 0x20 && c != 0x7f && shown.length() < answerLimit)
-            shown += juce::String::charToString(c);
+    {
+        if (shown.length() >= answerLimit)
+            break;
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+            continue;
+        shown += c < 0x7f ? juce::String::charToString(c) : juce::String("?");
+    }
     return shown;
 }
 
@@ -122,6 +138,10 @@ Holder askHolder(const Address& address)
 UpgradeLock::Refusal refusalFor(const Holder& holder, const juce::String& name)
 {
     const auto socketName = "the upgrade lock (the abstract Unix socket @" + name + ")";
+    // Its queue of callers stayed full: it is busy, and may well be an upgrade.
+    if (holder.error == EAGAIN)
+        return {socketName + " is held by a process too busy to answer, which may be a firmware upgrade",
+                "wait until it has ended", false};
     if (holder.error != 0)
         return {socketName + " is taken by a socket that does not answer (" +
                     juce::String(std::strerror(holder.error)) + ")",
@@ -176,7 +196,7 @@ std::unique_ptr<UpgradeLock> UpgradeLock::tryAcquire(const juce::String& holder,
 {
     const auto name = lockName();
     const auto address = addressOf(name);
-    const auto giveUp = juce::Time::getMillisecondCounter() + listenWaitMs;
+    const auto began = juce::Time::getMillisecondCounter();
     for (;;)
     {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -186,14 +206,7 @@ std::unique_ptr<UpgradeLock> UpgradeLock::tryAcquire(const juce::String& holder,
             return nullptr;
         }
         if (bind(fd, address.get(), address.length) == 0)
-        {
-            const int stop = listen(fd, 16) == 0 ? eventfd(0, EFD_CLOEXEC) : -1;
-            if (stop >= 0)
-                return std::unique_ptr<UpgradeLock>(new UpgradeLock(fd, stop, holder));
-            refusal = cannotMake(errno, name);
-            close(fd);
-            return nullptr;
-        }
+            return start(fd, holder, refusal);
         const auto error = errno;
         close(fd);
         if (error != EADDRINUSE)
@@ -203,7 +216,9 @@ std::unique_ptr<UpgradeLock> UpgradeLock::tryAcquire(const juce::String& holder,
         }
         // Bound but not listening: a holder between the two, or one that has just let go.
         const auto running = askHolder(address);
-        if (running.error == ECONNREFUSED && juce::Time::getMillisecondCounter() < giveUp)
+        const auto waited = juce::Time::getMillisecondCounter() - began;
+        if ((running.error == ECONNREFUSED && waited < listenWaitMs) ||
+            (running.error == EAGAIN && waited < busyWaitMs))
         {
             juce::Thread::sleep(5);
             continue;
@@ -213,14 +228,43 @@ std::unique_ptr<UpgradeLock> UpgradeLock::tryAcquire(const juce::String& holder,
     }
 }
 
-UpgradeLock::UpgradeLock(int listening, int stopEvent, const juce::String& holder)
-    : socketFd(listening), stopFd(stopEvent),
+std::unique_ptr<UpgradeLock> UpgradeLock::start(int listening, const juce::String& holder, Refusal& refusal)
+{
+    const auto name = lockName();
+    const int stop = listen(listening, SOMAXCONN) == 0 ? eventfd(0, EFD_CLOEXEC) : -1;
+    if (stop < 0)
+    {
+        refusal = cannotMake(errno, name);
+        close(listening);
+        return nullptr;
+    }
+    const int spare = fcntl(stop, F_DUPFD_CLOEXEC, 0);
+    try
+    {
+        return std::unique_ptr<UpgradeLock>(new UpgradeLock(listening, stop, spare, holder));
+    }
+    catch (const std::exception& e)
+    {
+        if (spare >= 0)
+            close(spare);
+        close(stop);
+        close(listening);
+        refusal = {"the upgrade lock (the abstract Unix socket @" + name + ") cannot be kept (" + e.what() +
+                       ")",
+                   "this is not another upgrade: try again once the computer has resources to spare", false};
+        return nullptr;
+    }
+}
+
+UpgradeLock::UpgradeLock(int listening, int stopEvent, int spare, const juce::String& holder)
+    : socketFd(listening), stopFd(stopEvent), spareFd(spare),
       answering([this, holder] { answerCallers(answerPrefix + holder); })
 {
 }
 
 void UpgradeLock::answerCallers(juce::String answer)
 {
+    pthread_setname_np(pthread_self(), "upgrade lock");
     for (;;)
     {
         pollfd waiting[] = {{socketFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
@@ -228,14 +272,30 @@ void UpgradeLock::answerCallers(juce::String answer)
             return;
         if (waiting[1].revents != 0)
             return;
-        // Another user's caller may never read: the answer is small enough for the socket's buffer,
-        // and never waited on.
-        if (const int caller = accept4(socketFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK); caller >= 0)
+        int caller = accept4(socketFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        auto error = errno;
+        // Out of descriptors, the spare one is given up for the caller, so that it is still told.
+        if (caller < 0 && error == EMFILE && spareFd >= 0)
         {
+            close(spareFd);
+            spareFd = -1;
+            caller = accept4(socketFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            error = errno;
+        }
+        if (caller >= 0)
+        {
+            // Another user's caller may never read: the answer is small enough for the socket's
+            // buffer, and never waited on.
             [[maybe_unused]] const auto sent =
                 send(caller, answer.toRawUTF8(), answer.getNumBytesAsUTF8(), MSG_NOSIGNAL | MSG_DONTWAIT);
             close(caller);
         }
+        if (spareFd < 0)
+            spareFd = fcntl(stopFd, F_DUPFD_CLOEXEC, 0);
+        // A caller that could not be taken stays queued, and poll would return at once: pause,
+        // unless told to stop.
+        if (caller < 0 && error != EAGAIN && error != EINTR && error != ECONNABORTED)
+            poll(&waiting[1], 1, acceptPauseMs);
     }
 }
 
@@ -246,5 +306,7 @@ UpgradeLock::~UpgradeLock()
     answering.join();
     close(socketFd);
     close(stopFd);
+    if (spareFd >= 0)
+        close(spareFd);
 }
 } // namespace vorla

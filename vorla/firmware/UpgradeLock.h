@@ -32,7 +32,8 @@ public:
     };
 
     // Takes the lock at once for `holder` (a short description such as "tesk upgrade"), or returns
-    // null with `refusal` saying why. A holder that does not answer is waited on for a moment.
+    // null with `refusal` saying why. A holder that does not answer is waited on for a moment, and
+    // one whose queue of callers is full (a flood of callers) for a few seconds.
     static std::unique_ptr<UpgradeLock> tryAcquire(const juce::String& holder, Refusal& refusal);
 
     static juce::String lockName();
@@ -41,12 +42,18 @@ public:
     static void setLockNameForTesting(const juce::String& name);
 
 private:
-    UpgradeLock(int listening, int stopEvent, const juce::String& holder);
+    // Listens on the bound socket and starts answering; null with `refusal` when that fails, the
+    // socket closed.
+    static std::unique_ptr<UpgradeLock> start(int listening, const juce::String& holder, Refusal& refusal);
+    UpgradeLock(int listening, int stopEvent, int spare, const juce::String& holder);
     // Tells every caller that connects what holds the lock, until the stop event.
     void answerCallers(juce::String answer);
 
     int socketFd;
     int stopFd;
+    // Held in reserve, so that a caller can still be answered when the process has no descriptor
+    // left; -1 when there was none to hold.
+    int spareFd;
     std::thread answering;
 };
 
