@@ -217,8 +217,10 @@ TEST(InstanceHandOver, AnotherUsersNamesArePassedOverAndNeverTold)
             _exit(3);
         [[maybe_unused]] const auto sent = send(fd, "/etc/x.tesk", 12, MSG_NOSIGNAL);
         shutdown(fd, SHUT_WR);
+        // Closed unread, the connection may end with a reset rather than an end of file; only a
+        // byte back is an answer.
         char answer = 0;
-        _exit(recv(fd, &answer, 1, 0) == 0 ? 0 : 4);
+        _exit(recv(fd, &answer, 1, 0) <= 0 ? 0 : 4);
     }
     ASSERT_EQ(waitpid(sender.pid, &status, 0), sender.pid);
     sender.pid = -1;

@@ -136,7 +136,8 @@ TEST_F(MappingDumpTest, SendFailuresNameTheDevice)
 TEST_F(MappingDumpTest, ModeWithoutMapStillSendsWithCubaseIndex)
 {
     VirtualDevice device;
-    orbek().setCtMode(CtMode(7));
+    // Settings whose current mode has no map.
+    orbek().getModes().setProperty("current", "Reaper", nullptr);
     EXPECT_FALSE(orbek().getCurrentMap().getState().isValid());
     EXPECT_EQ(orbek().getModes()["current"].toString(), "Reaper");
     EXPECT_EQ(orbek().getCurrentCtMode().getType(), 1);

@@ -32,13 +32,12 @@ TEST_F(SettingsTest, WrittenOnceAtDeletionInTheCompressedBinaryFormat)
               "<control id=\"1\" kind=\"piano\" type=\"note\" chan=\"1\" value=\"0\" octave=\"8\"/>");
 }
 
-TEST_F(SettingsTest, RestartKeepsMapsModeAndProductButNotTheRecord)
+TEST_F(SettingsTest, RestartKeepsMapsModeAndProductAndTheRecordFollowsTheCurrentMap)
 {
     orbek().setCtMode(CtMode(2));
     orbek().getCurrentMap().getControlById(1).setProperty(Tags::tranva, 11, nullptr);
     orbek().getCurrentMap().getControlById(4).setProperty(Tags::chan, 12, nullptr);
     orbek().setPID(vorla::PID_DRAVIN_8_QUIB);
-    piano[2] = 11;
 
     restartDeviceManager();
     orbek().restoreSettings();
@@ -48,7 +47,8 @@ TEST_F(SettingsTest, RestartKeepsMapsModeAndProductButNotTheRecord)
     EXPECT_EQ(orbek().getModes().getNumChildren(), 4);
     EXPECT_EQ(static_cast<int>(orbek().getCurrentMap().getControlById(1)[Tags::tranva]), 11);
     EXPECT_EQ(static_cast<int>(orbek().getCurrentMap().getControlById(4)[Tags::chan]), 12);
-    EXPECT_EQ(hexOf(piano), "90 08 08 00 F0") << "the record starts again from the factory state";
+    EXPECT_EQ(hexOf(piano), "90 08 0B 00 F0") << "the record is that of the restored current map";
+    EXPECT_EQ(hexOf(suExPiMo[2]), "0E EB 01 00 00 00");
 }
 
 TEST_F(SettingsTest, RunWithoutProductIdIsFollowedByProductIdZero)

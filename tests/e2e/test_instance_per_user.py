@@ -189,8 +189,9 @@ def a_launch_that_cannot_go_on_says_why(s, alice):
     check(not alice.main_windows(), "the refused launch opened an editor")
 
     # Without a display it says so on stderr alone, and ends.
+    # A display that nothing serves: an unset DISPLAY means ":0.0", which may be this very test's.
     env = alice.env()
-    env.pop("DISPLAY")
+    env["DISPLAY"] = ":64999"
     bare = s.spawn(alice.command(s.program), f"refused-bare-{alice.uid}", env=env)
     code = s.wait_for_exit(bare, "the refused launch without a display", timeout=harness.PATIENCE_S)
     with open(s.path(f"refused-bare-{alice.uid}.log"), encoding="utf-8", errors="replace") as f:
