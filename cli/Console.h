@@ -13,10 +13,13 @@ struct Console
 
     void print(const juce::String& line) const { out << line << '\n' << std::flush; }
 
+    // Writes "tesk: <line>" on the error stream.
+    void warn(const juce::String& line) const { err << "tesk: " << line << '\n' << std::flush; }
+
     // Writes "tesk: <line>" on the error stream and returns `exitCode`.
     int fail(int exitCode, const juce::String& line) const
     {
-        err << "tesk: " << line << '\n' << std::flush;
+        warn(line);
         return exitCode;
     }
 };
