@@ -19,8 +19,10 @@ bool isStandardOutput(const juce::String& path)
 
 juce::String modelRange()
 {
-    const auto model = [](int pid)
-    { return juce::String(pid) + " (" + vorla::Product::getName(static_cast<vorla::Product::PID>(pid)) + ")"; };
+    const auto model = [](int pid) {
+        return juce::String(pid) + " (" + vorla::Product::getName(static_cast<vorla::Product::PID>(pid)) +
+               ")";
+    };
     return model(vorla::PID_DRAVIN_3_QUIB) + " to " + model(vorla::PID_DRAVIN_8_QUIB);
 }
 
@@ -48,8 +50,8 @@ juce::Result productId(const CommandLine& line, const juce::String& portName, bo
 
     const auto recognised = static_cast<int>(vorla::Product::fromDeviceName(portName));
     if (!fits(recognised))
-        return juce::Result::fail(portName + ": not " + wanted + " by its name; give --pid, for a Dravin Quib " +
-                                  modelRange());
+        return juce::Result::fail(portName + ": not " + wanted +
+                                  " by its name; give --pid, for a Dravin Quib " + modelRange());
     pid = recognised;
     return juce::Result::ok();
 }

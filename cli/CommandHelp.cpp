@@ -101,8 +101,10 @@ const Code codes[] = {
      "firmware server, the download or the downloaded file failed)",
      "check upgrade"},
     {"2", "wrong usage: unknown command or option, missing or extra arguments, no product", "*"},
-    {"3", "an input file that is missing, unreadable or of the wrong kind", "send export decode check upgrade monitor"},
-    {"4", "a MIDI port that does not exist or does not open, or no MIDI at all (the ALSA sequencer does not open)",
+    {"3", "an input file that is missing, unreadable or of the wrong kind",
+     "send export decode check upgrade monitor"},
+    {"4",
+     "a MIDI port that does not exist or does not open, or no MIDI at all (the ALSA sequencer does not open)",
      "ports send upgrade monitor"},
     {"5", "an output file that cannot be written", "export decode"},
     {"6",
@@ -125,7 +127,8 @@ juce::String columns(const juce::String& head, const juce::String& text, int col
 {
     const juce::String indent = juce::String::repeatedString(" ", column);
     juce::String result;
-    auto line = head.isEmpty() || head.length() < column - 1 ? head.paddedRight(' ', column) : head + "\n" + indent;
+    auto line =
+        head.isEmpty() || head.length() < column - 1 ? head.paddedRight(' ', column) : head + "\n" + indent;
     auto lineLength = line.fromLastOccurrenceOf("\n", false, false).length();
     auto empty = true;
     for (const auto& word : juce::StringArray::fromTokens(text, " ", "\""))
@@ -157,14 +160,14 @@ juce::String sentence(const juce::String& text)
 
 juce::String overview()
 {
-    juce::String text = "Usage: tesk COMMAND [OPTIONS] [--] ARGUMENTS\n"
-                        "       tesk help [COMMAND] | --help | --version\n"
-                        "\n"
-                        "The command-line companion of Dravin Quib Tesk: sends mappings to the controllers,\n"
-                        "upgrades their firmware and shows what they send. It never reads or writes the\n"
-                        "windowed program's settings.\n"
-                        "\n"
-                        "Commands:\n";
+    auto text = "Usage: tesk COMMAND [OPTIONS] [--] ARGUMENTS\n"
+                "       tesk help [COMMAND] | --help | --version\n\n" +
+                columns({},
+                        "The command-line companion of Dravin Quib Tesk: sends mappings to the controllers, "
+                        "upgrades their firmware and shows what they send. It never reads or writes the "
+                        "windowed program's settings.",
+                        0) +
+                "\nCommands:\n";
     for (const auto& use : uses)
         text << columns("  " + juce::String(use.synopsis), use.text, commandColumn);
     text << "\nOptions:\n";

@@ -12,7 +12,8 @@ juce::String unknownOption(const juce::String& option, const CommandLine::Syntax
     for (const auto& name : syntax.flags)
         known.add("--" + name);
     const auto meant = Wording::nearest(option, known);
-    return "unknown option " + option + (meant.isNotEmpty() ? "; did you mean " + meant + "?" : juce::String());
+    return "unknown option " + option +
+           (meant.isNotEmpty() ? "; did you mean " + meant + "?" : juce::String());
 }
 
 juce::String missing(const juce::StringArray& given, const CommandLine::Syntax& syntax)

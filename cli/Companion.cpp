@@ -53,16 +53,18 @@ int unknownCommand(const juce::String& name, const Console& console)
 {
     const auto names = commandNames();
     const auto meant = Wording::nearest(name, names);
-    return console.fail(ExitCode::usage, "unknown command " + name +
-                                             (meant.isNotEmpty() ? "; did you mean " + meant + "?"
-                                                                 : "; the commands are " + Wording::listed(names, false)));
+    return console.fail(ExitCode::usage,
+                        "unknown command " + name +
+                            (meant.isNotEmpty() ? "; did you mean " + meant + "?"
+                                                : "; the commands are " + Wording::listed(names, false)));
 }
 
 // tesk help [COMMAND], and tesk COMMAND --help.
 int help(const juce::StringArray& topics, const Console& console)
 {
     if (topics.size() > 1)
-        return console.fail(ExitCode::usage, "help: unexpected argument " + topics[1] + "; see tesk help help");
+        return console.fail(ExitCode::usage,
+                            "help: unexpected argument " + topics[1] + "; see tesk help help");
     if (topics.isEmpty())
     {
         console.out << CommandHelp::overview() << std::flush;
@@ -105,8 +107,9 @@ int run(const juce::StringArray& args, const Console& console)
             const auto message = parsed.getErrorMessage();
             return console.fail(ExitCode::usage,
                                 juce::String(command.name) + ": " + message +
-                                    (message.endsWith("?") ? juce::String()
-                                                           : "; see tesk " + juce::String(command.name) + " --help"));
+                                    (message.endsWith("?")
+                                         ? juce::String()
+                                         : "; see tesk " + juce::String(command.name) + " --help"));
         }
         return command.run(line, console);
     }

@@ -38,8 +38,8 @@ juce::String nameWarning(int pid, const juce::String& name)
     const auto named = static_cast<int>(recognised);
     if (recognised.isUnknown() || named == pid)
         return {};
-    return "warning: the name names the " + product(named) + ", not the " + product(pid) +
-           "; for the " + vorla::Product::getName(static_cast<vorla::Product::PID>(pid)) +
+    return "warning: the name names the " + product(named) + ", not the " + product(pid) + "; for the " +
+           vorla::Product::getName(static_cast<vorla::Product::PID>(pid)) +
            " no name is refused and the content does not show the model";
 }
 } // namespace ImageCheck

@@ -24,7 +24,8 @@ int checkWritable(const juce::String& path, const Console& console)
 
 // Writes through `write` into the file at `path`, or, for "-", into a temporary file that is then
 // copied to standard output, so that a failed write leaves nothing half-written in either.
-int writeOutput(const juce::String& path, const Console& console, const std::function<bool(const juce::File&)>& write)
+int writeOutput(const juce::String& path, const Console& console,
+                const std::function<bool(const juce::File&)>& write)
 {
     if (!Arguments::isStandardOutput(path))
         return write(Arguments::file(path)) ? ExitCode::ok
@@ -34,7 +35,8 @@ int writeOutput(const juce::String& path, const Console& console, const std::fun
     juce::MemoryBlock written;
     if (!write(temporary.getFile()) || !temporary.getFile().loadFileAsData(written))
         return console.fail(ExitCode::cannotWrite, "-: cannot write the standard output");
-    console.out.write(static_cast<const char*>(written.getData()), static_cast<std::streamsize>(written.getSize()));
+    console.out.write(static_cast<const char*>(written.getData()),
+                      static_cast<std::streamsize>(written.getSize()));
     console.out.flush();
     return console.out.good() ? ExitCode::ok
                               : console.fail(ExitCode::cannotWrite, "-: cannot write the standard output");
@@ -76,8 +78,9 @@ int exportDump(const CommandLine& line, const Console& console)
     if (const auto chosen = Arguments::productId(line, {}, true, pid); chosen.failed())
         return console.fail(ExitCode::usage, "export: " + chosen.getErrorMessage());
     if (Arguments::isStandardOutput(target) && console.outIsTerminal)
-        return console.fail(ExitCode::cannotWrite,
-                            "-: not writing a MIDI file to a terminal; redirect the output or give a file name");
+        return console.fail(
+            ExitCode::cannotWrite,
+            "-: not writing a MIDI file to a terminal; redirect the output or give a file name");
 
     CtMap map{juce::ValueTree()};
     if (const auto code = loadMapping(path, console, map))
@@ -114,6 +117,7 @@ int decode(const CommandLine& line, const Console& console)
 
     if (const auto code = checkWritable(target, console))
         return code;
-    return writeOutput(target, console, [&map](const juce::File& file) { return MappingFile::write(map, file); });
+    return writeOutput(target, console,
+                       [&map](const juce::File& output) { return MappingFile::write(map, output); });
 }
 } // namespace Commands

@@ -16,7 +16,8 @@ int loadMapping(const juce::String& path, const Console& console, CtMap& map)
 
     const auto tree = MappingFile::read(file);
     if (!tree.isValid())
-        return console.fail(ExitCode::badInput, path + ": could not load mapping data: not a complete mapping file");
+        return console.fail(ExitCode::badInput,
+                            path + ": could not load mapping data: not a complete mapping file");
 
     map = CtMap(tree);
     restoreFactoryRecord();

@@ -35,7 +35,8 @@ int chooseMap(const CommandLine& line, const Console& console, int& mode)
 {
     restoreFactoryRecord();
     if (line.has("map") && line.has("mode"))
-        return console.fail(ExitCode::usage, "monitor: --map and --mode do not go together; see tesk monitor --help");
+        return console.fail(ExitCode::usage,
+                            "monitor: --map and --mode do not go together; see tesk monitor --help");
 
     if (line.has("map"))
     {
@@ -53,9 +54,10 @@ int chooseMap(const CommandLine& line, const Console& console, int& mode)
         for (int id = 0; id < CtMode::numModes; ++id)
             modes.add(CtMode::slugForType(id));
         const auto meant = Wording::nearest(line.value("mode"), modes);
-        return console.fail(ExitCode::usage, "monitor: --mode " + line.value("mode") + ": no such mode; " +
-                                                 (meant.isNotEmpty() ? "did you mean " + meant.quoted() + "? " : "") +
-                                                 "the modes are " + Wording::listed(modes, true));
+        return console.fail(ExitCode::usage,
+                            "monitor: --mode " + line.value("mode") + ": no such mode; " +
+                                (meant.isNotEmpty() ? "did you mean " + meant.quoted() + "? " : "") +
+                                "the modes are " + Wording::listed(modes, true));
     }
     return ExitCode::ok;
 }

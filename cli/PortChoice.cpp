@@ -24,7 +24,8 @@ Choice find(MidiPorts& ports, Direction direction, const juce::String& typed)
     const juce::String kind = direction == Direction::output ? "MIDI outputs" : "MIDI inputs";
     auto problem = typed + ": device does not exist; ";
     if (sameLetters.size() > 1)
-        problem << Wording::listed(sameLetters, true) << " differ from it in letter case alone; give the exact name";
+        problem << Wording::listed(sameLetters, true)
+                << " differ from it in letter case alone; give the exact name";
     else if (names.size() == 1)
         problem << "the only " << kind.dropLastCharacters(1) << " is " << names[0].quoted();
     else if (!names.isEmpty())

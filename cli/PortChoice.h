@@ -13,8 +13,8 @@ enum class Direction
 
 struct Choice
 {
-    int index = -1;      // in the list of names read last, for opening the port
-    juce::String name;   // the port's own name
+    int index = -1;       // in the list of names read last, for opening the port
+    juce::String name;    // the port's own name
     juce::String problem; // when none is chosen: the line that says why and what there is
     bool found() const { return index >= 0; }
 };

@@ -40,7 +40,8 @@ juce::Result download(int pid, const juce::String& version, const juce::File& ta
         const auto listAddress = vorla::FirmwareServer::listAddressFor(pid).toString(false);
         const auto why = fetch.getServerFailure().isNotEmpty() ? fetch.getServerFailure()
                                                                : fetch.getResult().getErrorMessage();
-        return juce::Result::fail("cannot get the firmware list " + listAddress + ": " + Wording::asOwnLine(why));
+        return juce::Result::fail("cannot get the firmware list " + listAddress + ": " +
+                                  Wording::asOwnLine(why));
     }
     const auto list = fetch.getList();
 
@@ -63,8 +64,9 @@ juce::Result download(int pid, const juce::String& version, const juce::File& ta
     {
         const auto failure = fileDownload.getFailure().isNotEmpty() ? fileDownload.getFailure()
                                                                     : fileDownload.getServerFailure();
-        return juce::Result::fail("the download of " + url.toString(false) + " failed" +
-                                  (failure.isNotEmpty() ? ": " + Wording::asOwnLine(failure) : juce::String()));
+        return juce::Result::fail(
+            "the download of " + url.toString(false) + " failed" +
+            (failure.isNotEmpty() ? ": " + Wording::asOwnLine(failure) : juce::String()));
     }
     // Checked as a local file is, under the name the list gives it.
     listedName = url.getFileName();

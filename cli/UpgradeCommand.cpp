@@ -131,16 +131,20 @@ int upgrade(const CommandLine& line, const Console& console)
     const bool fromServer = line.has("server");
     const auto& given = line.positionals();
     if (fromServer && given.size() > 1)
-        return console.fail(ExitCode::usage, "upgrade: with --server only PORT, no FILE; see tesk upgrade --help");
+        return console.fail(ExitCode::usage,
+                            "upgrade: with --server only PORT, no FILE; see tesk upgrade --help");
     if (given.size() < (fromServer ? 1 : 2))
         return console.fail(ExitCode::usage,
-                            juce::String("upgrade: missing argument") + (given.isEmpty() && !fromServer ? "s FILE and PORT" : " PORT") +
+                            juce::String("upgrade: missing argument") +
+                                (given.isEmpty() && !fromServer ? "s FILE and PORT" : " PORT") +
                                 "; see tesk upgrade --help");
     if (!fromServer && line.has("fw-version"))
-        return console.fail(ExitCode::usage, "upgrade: --fw-version goes with --server; see tesk upgrade --help");
+        return console.fail(ExitCode::usage,
+                            "upgrade: --fw-version goes with --server; see tesk upgrade --help");
     const auto& path = given[0];
 
-    const auto output = PortChoice::find(MidiPorts::system(), PortChoice::Direction::output, given[fromServer ? 0 : 1]);
+    const auto output =
+        PortChoice::find(MidiPorts::system(), PortChoice::Direction::output, given[fromServer ? 0 : 1]);
     if (!output.found())
         return console.fail(ExitCode::badPort, output.problem);
     const auto& port = output.name;
@@ -173,8 +177,9 @@ int upgrade(const CommandLine& line, const Console& console)
         juce::String listedName;
         if (const auto fetched = ServerFirmware::download(pid, line.value("fw-version"), file, listedName);
             fetched.failed())
-            return ScopedInterruption::raised() ? console.fail(ExitCode::interrupted, "upgrade interrupted")
-                                                : console.fail(ExitCode::failed, "upgrade: " + fetched.getErrorMessage());
+            return ScopedInterruption::raised()
+                       ? console.fail(ExitCode::interrupted, "upgrade interrupted")
+                       : console.fail(ExitCode::failed, "upgrade: " + fetched.getErrorMessage());
         if (const auto checked = ImageCheck::check(file, pid, listedName); checked.failed())
             return console.fail(ExitCode::failed,
                                 listedName + " from the firmware server: " + checked.getErrorMessage());

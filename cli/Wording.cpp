@@ -22,8 +22,8 @@ int editDistance(const juce::String& a, const juce::String& b)
         for (int j = 1; j <= y.length(); ++j)
         {
             const auto above = row[static_cast<size_t>(j)];
-            row[static_cast<size_t>(j)] = std::min({above + 1, row[static_cast<size_t>(j) - 1] + 1,
-                                                    diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            row[static_cast<size_t>(j)] = std::min(
+                {above + 1, row[static_cast<size_t>(j) - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }

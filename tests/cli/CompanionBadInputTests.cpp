@@ -54,9 +54,10 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
     device.ports.setOutputRefusesToOpen("Busy Dravin 4 Quib", true);
 
     const auto models = std::string("141 (Dravin 3 Quib) to 145 (Dravin 8 Quib)");
-    const auto modes = std::string("\"Nuendo\", \"Cubase\", \"Logic\", \"Samplitude\", \"Ableton Live\", "
-                                   "\"Pro Tools\", \"User Defined\", \"Reaper\", \"Studio One\", \"Reason\" and "
-                                   "\"Bitwig\"");
+    const auto modes =
+        std::string("\"Nuendo\", \"Cubase\", \"Logic\", \"Samplitude\", \"Ableton Live\", "
+                    "\"Pro Tools\", \"User Defined\", \"Reaper\", \"Studio One\", \"Reason\" and "
+                    "\"Bitwig\"");
     const BadInput cases[] = {
         {{}, 2, "tesk: no command; see tesk --help"},
         {{"frobnicate"},
@@ -93,7 +94,8 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
          "tesk: send: --pid 14x: not a Dravin Quib model; the Dravin Quib models are " + models},
         {{"send", "good.tesk", "Other Synth"},
          2,
-         "tesk: send: Other Synth: not a Dravin Quib model by its name; give --pid, for a Dravin Quib " + models},
+         "tesk: send: Other Synth: not a Dravin Quib model by its name; give --pid, for a Dravin Quib " +
+             models},
         {{"send", "missing.tesk", "Dravin 5 Quib"}, 3, "tesk: missing.tesk: no such file"},
         {{"send", "sub", "Dravin 5 Quib"}, 3, "tesk: sub: no such file"},
         {{"send", "notxml.tesk", "Dravin 5 Quib"},
@@ -132,7 +134,9 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
         {{"decode", "zero.syx", "out.tesk"},
          3,
          "tesk: zero.syx: not a mapping dump: its record fits no mapping"},
-        {{"check", "dravin_5_quib_1.0.bin"}, 2, "tesk: check: --pid is missing; the Dravin Quib models are " + models},
+        {{"check", "dravin_5_quib_1.0.bin"},
+         2,
+         "tesk: check: --pid is missing; the Dravin Quib models are " + models},
         {{"check", "--pid", "999", "stelm_pro_ex_2.bin"},
          2,
          "tesk: check: --pid 999: not a product of the catalogue; the Dravin Quib models are " + models},

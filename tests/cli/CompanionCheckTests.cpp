@@ -28,7 +28,8 @@ TEST_F(CompanionTest, CheckWarnsWhereTheNameNamesAnotherModelThatItCannotRefuse)
 {
     const std::tuple<const char*, const char*, std::string> cases[] = {
         {"142", "dravin_5_quib_2.0.bin",
-         "tesk: dravin_5_quib_2.0.bin: warning: the name names the Dravin 5 Quib (143), not the Dravin 4 Quib "
+         "tesk: dravin_5_quib_2.0.bin: warning: the name names the Dravin 5 Quib (143), not the Dravin 4 "
+         "Quib "
          "(142); for the Dravin 4 Quib no name is refused and the content does not show the model\n"},
         {"101", "Arvex X 1.2.bin",
          "tesk: Arvex X 1.2.bin: warning: the name names the Arvex X (118), not the Dravin 3 (101); for the "

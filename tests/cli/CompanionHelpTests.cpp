@@ -5,7 +5,8 @@ namespace
 // The commands as the overview lists them: the first word of each line of its "Commands:" part.
 juce::StringArray commandsListed(const juce::String& overview)
 {
-    const auto part = overview.fromFirstOccurrenceOf("Commands:\n", false, false).upToFirstOccurrenceOf("\n\n", false, false);
+    const auto part = overview.fromFirstOccurrenceOf("Commands:\n", false, false)
+                          .upToFirstOccurrenceOf("\n\n", false, false);
     juce::StringArray names;
     for (const auto& line : juce::StringArray::fromLines(part))
         if (line.startsWith("  ") && line[2] != ' ')
@@ -24,7 +25,8 @@ TEST_F(CompanionTest, HelpOfAllAndOfEachCommandGoesToStandardOutput)
     EXPECT_EQ(run({"-h"}).out, overview.out);
 
     const auto commands = commandsListed(overview.out);
-    EXPECT_EQ(commands, juce::StringArray({"ports", "send", "export", "decode", "check", "upgrade", "monitor", "help"}));
+    EXPECT_EQ(commands, juce::StringArray(
+                            {"ports", "send", "export", "decode", "check", "upgrade", "monitor", "help"}));
     for (const auto& command : commands)
     {
         const auto help = run({"help", command});
@@ -53,7 +55,8 @@ TEST_F(CompanionTest, ACommandsHelpShowsItsOwnOptionsAndExitCodesOnly)
          {"\n  --pid ID ", "\n  2    wrong usage", "\n  4    a MIDI port"},
          {"--mode", "--server", "\n  5 ", "\n  130 "}},
         {"upgrade",
-         "Usage: tesk upgrade [--pid ID] FILE PORT\n       tesk upgrade --server [--fw-version V] [--pid ID] PORT\n",
+         "Usage: tesk upgrade [--pid ID] FILE PORT\n       tesk upgrade --server [--fw-version V] [--pid ID] "
+         "PORT\n",
          {"\n  --server ", "\n  --fw-version V ", "\n  6    another firmware upgrade", "\n  130 "},
          {"--mode", "\n  5 "}},
         {"check",

@@ -24,8 +24,9 @@ TEST_F(CompanionTest, PortsThatDifferInLetterCaseAloneAreNotGuessedBetween)
 
     const auto other = run({"send", "good.tesk", "Dravin 5 quib"});
     EXPECT_EQ(other.exitCode, 4);
-    EXPECT_EQ(other.err, "tesk: Dravin 5 quib: device does not exist; \"Dravin 5 Quib\" and \"DRAVIN 5 QUIB\" "
-                         "differ from it in letter case alone; give the exact name\n");
+    EXPECT_EQ(other.err,
+              "tesk: Dravin 5 quib: device does not exist; \"Dravin 5 Quib\" and \"DRAVIN 5 QUIB\" "
+              "differ from it in letter case alone; give the exact name\n");
 }
 
 // With no port at all, the line says so, and why when the system's MIDI does not work; ports
@@ -95,6 +96,7 @@ TEST_F(CompanionTest, ADashAsOutputWritesWhatTheFileWouldHoldOnStandardOutput)
     const auto terminal = run({"export", "--pid", "144", "good.tesk", "-"}, true);
     EXPECT_EQ(terminal.exitCode, 5);
     EXPECT_EQ(terminal.out, "");
-    EXPECT_EQ(terminal.err, "tesk: -: not writing a MIDI file to a terminal; redirect the output or give a file name\n");
+    EXPECT_EQ(terminal.err,
+              "tesk: -: not writing a MIDI file to a terminal; redirect the output or give a file name\n");
     EXPECT_EQ(run({"decode", "dump.mid", "-"}, true).exitCode, 0) << "a mapping file is text";
 }

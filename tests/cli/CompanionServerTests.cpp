@@ -102,7 +102,8 @@ TEST_F(CompanionServerTest, ListAndServerFailuresNameTheAddressAndTheCauseBefore
         const auto outcome = run(args);
         EXPECT_EQ(outcome.exitCode, exitCode) << args.joinIntoString(" ");
         EXPECT_TRUE(juce::String(outcome.err).matchesWildcard(pattern + "\n", false))
-            << outcome.err << "\ndoes not match\n" << pattern;
+            << outcome.err << "\ndoes not match\n"
+            << pattern;
     }
     EXPECT_EQ(device.controller.getUpgradeState().upgradeRequests, 0);
 }
@@ -127,9 +128,8 @@ TEST_F(CompanionServerTest, ADownloadedImageIsCheckedBeforeTheDeviceIsAsked)
              "no-length/dravin_5_quib_2.1.bin failed: the server did not give the file's length, and the "
              "firmware list gives no SHA-256 for it, so a download cut short could not be told from a "
              "whole one"},
-        {"2.3",
-         "tesk: upgrade: the download of " + server.baseUrl().toString(false).toStdString() +
-             "gone/dravin_5_quib_2.3.bin failed: the requested URL returned error: 404"},
+        {"2.3", "tesk: upgrade: the download of " + server.baseUrl().toString(false).toStdString() +
+                    "gone/dravin_5_quib_2.3.bin failed: the requested URL returned error: 404"},
     };
     for (const auto& [version, message] : cases)
     {

@@ -71,7 +71,8 @@ TEST_F(CompanionUpgradeTest, OnATerminalTheBarEndsFullAndALastLineSaysTheUpgrade
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     const juce::String out(outcome.out);
     const auto lastBar = out.fromLastOccurrenceOf("\r", false, false);
-    EXPECT_TRUE(lastBar.endsWith("] 100%\nFinished: the firmware is written and the Dravin 5 Quib restarts with it\n"))
+    EXPECT_TRUE(lastBar.endsWith(
+        "] 100%\nFinished: the firmware is written and the Dravin 5 Quib restarts with it\n"))
         << lastBar;
     EXPECT_TRUE(lastBar.startsWith("Resetting...")) << lastBar;
 }
@@ -137,9 +138,13 @@ TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
     const auto models = std::string("141 (Dravin 3 Quib) to 145 (Dravin 8 Quib)");
     const std::tuple<juce::StringArray, int, std::string> cases[] = {
         {{"upgrade"}, 2, "tesk: upgrade: missing arguments FILE and PORT; see tesk upgrade --help"},
-        {{"upgrade", "dravin_5_quib_2.0.bin"}, 2, "tesk: upgrade: missing argument PORT; see tesk upgrade --help"},
+        {{"upgrade", "dravin_5_quib_2.0.bin"},
+         2,
+         "tesk: upgrade: missing argument PORT; see tesk upgrade --help"},
         {{"upgrade", "--server"}, 2, "tesk: upgrade: missing argument PORT; see tesk upgrade --help"},
-        {{"upgrade", "--sever", "Dravin 5 Quib"}, 2, "tesk: upgrade: unknown option --sever; did you mean --server?"},
+        {{"upgrade", "--sever", "Dravin 5 Quib"},
+         2,
+         "tesk: upgrade: unknown option --sever; did you mean --server?"},
         {{"upgrade", "--server=yes", "Dravin 5 Quib"},
          2,
          "tesk: upgrade: option --server takes no value; see tesk upgrade --help"},
@@ -149,7 +154,8 @@ TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
          "\"Arvex X\", \"Vorla firmware upgrade\" and \"Busy Dravin 4 Quib\""},
         {{"upgrade", "dravin_5_quib_2.0.bin", "Other Synth"},
          2,
-         "tesk: upgrade: Other Synth: not a product of the catalogue by its name; give --pid, for a Dravin Quib " +
+         "tesk: upgrade: Other Synth: not a product of the catalogue by its name; give --pid, for a Dravin "
+         "Quib " +
              models},
         {{"upgrade", "dravin_5_quib_2.0.bin", "Vorla firmware upgrade"},
          2,
@@ -169,7 +175,8 @@ TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
          "firmware name of the Arvex X (118)"},
         {{"upgrade", "dravin_5_quib_2.0.bin", "Busy Dravin 4 Quib"},
          4,
-         "tesk: dravin_5_quib_2.0.bin: warning: the name names the Dravin 5 Quib (143), not the Dravin 4 Quib "
+         "tesk: dravin_5_quib_2.0.bin: warning: the name names the Dravin 5 Quib (143), not the Dravin 4 "
+         "Quib "
          "(142); for the Dravin 4 Quib no name is refused and the content does not show the model\n"
          "tesk: Busy Dravin 4 Quib: could not open device"},
     };

@@ -20,8 +20,8 @@ juce::URL getBaseAddress()
 
 juce::URL listAddressFor(int pid)
 {
-    return getBaseAddress().getChildURL(pid == PID_STELMPRO_X || pid == PID_STELMPRO_XS ? "firmware-special.xml"
-                                                                                         : "firmware.xml");
+    return getBaseAddress().getChildURL(
+        pid == PID_STELMPRO_X || pid == PID_STELMPRO_XS ? "firmware-special.xml" : "firmware.xml");
 }
 
 juce::String allowedProtocols(const juce::URL& address)

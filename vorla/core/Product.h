@@ -44,7 +44,8 @@ public:
     // soon, as an error. `serverFailure` gets, when the server could not be reached or answered
     // with an error, curl's words for why (WebRequest::Answer::failure).
     static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& list,
-                                                const std::atomic<bool>& cancelled, juce::String& serverFailure);
+                                                const std::atomic<bool>& cancelled,
+                                                juce::String& serverFailure);
     static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& list);
 
 private:
