@@ -6,7 +6,7 @@ namespace
 {
 constexpr int lineWidth = 79;
 constexpr int commandColumn = 28;
-constexpr int optionColumn = 15;
+constexpr int optionColumn = 19;
 constexpr int codeColumn = 7;
 
 struct Use

@@ -40,6 +40,7 @@ TEST_F(CompanionTest, HelpOfAllAndOfEachCommandGoesToStandardOutput)
     }
 }
 
+// Read with the line breaks of the wrapping undone.
 TEST_F(CompanionTest, ACommandsHelpShowsItsOwnOptionsAndExitCodesOnly)
 {
     struct Expected
@@ -52,31 +53,37 @@ TEST_F(CompanionTest, ACommandsHelpShowsItsOwnOptionsAndExitCodesOnly)
     const Expected cases[] = {
         {"send",
          "Usage: tesk send [--pid ID] FILE PORT\n",
-         {"\n  --pid ID ", "\n  2    wrong usage", "\n  4    a MIDI port"},
-         {"--mode", "--server", "\n  5 ", "\n  130 "}},
+         {"another letter case does when only one port has the name", " --pid ID the product id",
+          " 2 wrong usage", " 4 a MIDI port"},
+         {"--mode", "--server", " 5 an output", " 130 the"}},
         {"upgrade",
          "Usage: tesk upgrade [--pid ID] FILE PORT\n       tesk upgrade --server [--fw-version V] [--pid ID] "
          "PORT\n",
-         {"\n  --server ", "\n  --fw-version V ", "\n  6    another firmware upgrade", "\n  130 "},
-         {"--mode", "\n  5 "}},
+         {" --server for upgrade", " --fw-version V for upgrade", " 6 another firmware upgrade",
+          " 130 the upgrade", "the line names its address and the cause"},
+         {"--mode", " 5 an output"}},
         {"check",
          "Usage: tesk check --pid ID FILE\n",
-         {"The content of an\nimage is not looked at", "\n  1    the check found"},
-         {"--server", "\n  4 ", "\n  130 "}},
+         {"The content of an image is not looked at, so nothing tells which model it was made for",
+          " 1 the check found"},
+         {"--server", " 4 a MIDI", " 130 the"}},
         {"monitor",
          "Usage: tesk monitor [--mode NAME | --map FILE] [--count N] PORT\n",
-         {"\"Pro Tools\"", "\n  --count N ", "\n  130 "},
-         {"--pid", "\n  1 "}},
-        {"ports", "Usage: tesk ports\n", {"\n  4    a MIDI port"}, {"--pid", "\n  3 "}},
+         {"\"Pro Tools\"", " --count N for monitor", " 130 the upgrade or the monitor"},
+         {"--pid", " 1 the check"}},
+        {"ports", "Usage: tesk ports\n", {" 4 a MIDI port", "the ALSA sequencer"}, {"--pid", " 3 an input"}},
     };
     for (const auto& c : cases)
     {
         const juce::String help = run({"help", c.command}).out;
+        auto words = juce::StringArray::fromTokens(help, " \n", "");
+        words.removeEmptyStrings();
+        const auto flat = words.joinIntoString(" ");
         EXPECT_TRUE(help.startsWith(c.usage)) << help;
         for (const auto& text : c.has)
-            EXPECT_TRUE(help.contains(text)) << c.command << " lacks " << text;
+            EXPECT_TRUE(flat.contains(text)) << c.command << " lacks " << text << "\n" << help;
         for (const auto& text : c.lacks)
-            EXPECT_FALSE(help.contains(text)) << c.command << " has " << text;
+            EXPECT_FALSE(flat.contains(text)) << c.command << " has " << text << "\n" << help;
     }
 }
 
