@@ -4,7 +4,7 @@
 
 namespace
 {
-const CommandLine::Syntax syntax{{"pid"}, {"server"}, 1, 2};
+const CommandLine::Syntax syntax{{"pid"}, {"server"}, 1, 2, {}};
 }
 
 TEST(CommandLine, OptionsTakeTheirValueInEitherFormAndMayComeAnywhere)
