@@ -13,9 +13,11 @@ public:
         juce::StringArray flags;
         int minPositionals = 0;
         int maxPositionals = 0;
+        juce::StringArray positionalNames; // for naming what is missing ("FILE", "PORT")
     };
 
-    // Parses `args` against `syntax`; the failure message names the offending argument.
+    // Parses `args` against `syntax`; the failure message names the offending or missing argument,
+    // and the option meant when an unknown one is near one of the command's.
     juce::Result parse(const juce::StringArray& args, const Syntax& syntax);
 
     bool has(const juce::String& option) const { return values.containsKey(option); }

@@ -8,6 +8,4 @@
 namespace Companion
 {
 int run(const juce::StringArray& args, const Console& console);
-
-juce::String helpText();
 } // namespace Companion

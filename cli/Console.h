@@ -19,7 +19,7 @@ struct Console
     // Writes "tesk: <line>" on the error stream and returns `exitCode`.
     int fail(int exitCode, const juce::String& line) const
     {
-        err << "tesk: " << line << '\n' << std::flush;
+        warn(line);
         return exitCode;
     }
 };

@@ -1,7 +1,7 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
-#include "vorla/core/FirmwareFile.h"
+#include "cli/ImageCheck.h"
 
 namespace Commands
 {
@@ -11,14 +11,16 @@ int check(const CommandLine& line, const Console& console)
 
     int pid = 0;
     if (const auto chosen = Arguments::productId(line, {}, false, pid); chosen.failed())
-        return console.fail(ExitCode::usage, chosen.getErrorMessage());
+        return console.fail(ExitCode::usage, "check: " + chosen.getErrorMessage());
 
     const auto file = Arguments::file(path);
     if (!file.existsAsFile())
         return console.fail(ExitCode::badInput, path + ": no such file");
 
-    if (const auto checked = vorla::FirmwareFile::check(file, pid); checked.failed())
+    if (const auto checked = ImageCheck::check(file, pid, file.getFileName()); checked.failed())
         return console.fail(ExitCode::failed, path + ": " + checked.getErrorMessage());
+    if (const auto warning = ImageCheck::nameWarning(pid, file.getFileName()); warning.isNotEmpty())
+        console.warn(path + ": " + warning);
     return ExitCode::ok;
 }
 } // namespace Commands

@@ -19,7 +19,8 @@ int loadMapping(const juce::String& path, const Console& console, CtMap& map)
 
     const auto tree = MappingFile::read(file);
     if (!tree.isValid())
-        return console.fail(ExitCode::badInput, path + ": Could not load mapping data");
+        return console.fail(ExitCode::badInput,
+                            path + ": could not load mapping data: not a complete mapping file");
 
     map = CtMap(tree);
     MapRecord::write(map);

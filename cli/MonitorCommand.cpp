@@ -2,6 +2,8 @@
 #include "cli/ExitCode.h"
 #include "cli/Interruption.h"
 #include "cli/MappingLoad.h"
+#include "cli/PortChoice.h"
+#include "cli/Wording.h"
 #include "device/DocumentChecks.h"
 #include "device/MidiPorts.h"
 #include "device/SysExLimit.h"
@@ -34,7 +36,8 @@ int chooseMap(const CommandLine& line, const Console& console, int& mode)
 {
     restoreFactoryRecord();
     if (line.has("map") && line.has("mode"))
-        return console.fail(ExitCode::usage, "monitor: --map and --mode do not go together; see tesk --help");
+        return console.fail(ExitCode::usage,
+                            "monitor: --map and --mode do not go together; see tesk monitor --help");
 
     if (line.has("map"))
     {
@@ -47,8 +50,16 @@ int chooseMap(const CommandLine& line, const Console& console, int& mode)
 
     mode = line.has("mode") ? modeNamed(line.value("mode")) : static_cast<int>(CtMode::nuendo);
     if (mode < 0)
+    {
+        juce::StringArray modes;
+        for (int id = 0; id < CtMode::numModes; ++id)
+            modes.add(CtMode::slugForType(id));
+        const auto meant = Wording::nearest(line.value("mode"), modes);
         return console.fail(ExitCode::usage,
-                            "--mode " + line.value("mode") + ": no such mode; see tesk --help");
+                            "monitor: --mode " + line.value("mode") + ": no such mode; " +
+                                (meant.isNotEmpty() ? "did you mean " + meant.quoted() + "? " : "") +
+                                "the modes are " + Wording::listed(modes, true));
+    }
     return ExitCode::ok;
 }
 
@@ -125,7 +136,7 @@ int monitor(const CommandLine& line, const Console& console)
     {
         if (!DocumentChecks::isIntegerInRange(line.value("count"), 1, 1000000000))
             return console.fail(ExitCode::usage,
-                                "--count " + line.value("count") + ": not a number from 1 on");
+                                "monitor: --count " + line.value("count") + ": not a number from 1 on");
         count = line.value("count").getIntValue();
     }
 
@@ -136,15 +147,15 @@ int monitor(const CommandLine& line, const Console& console)
     const auto controls = ControlMessages::fromProcessRecord(mode);
 
     auto& system = MidiPorts::system();
-    const auto index = system.inputNames().indexOf(port, false);
-    if (index < 0)
-        return console.fail(ExitCode::badPort, port + ": device does not exist");
+    const auto chosen = PortChoice::find(system, PortChoice::Direction::input, port);
+    if (!chosen.found())
+        return console.fail(ExitCode::badPort, chosen.problem);
 
     const ScopedInterruption interruption;
     Received received;
-    auto input = system.openInput(index, received);
+    auto input = system.openInput(chosen.index, received);
     if (input == nullptr)
-        return console.fail(ExitCode::badPort, port + ": could not open device");
+        return console.fail(ExitCode::badPort, chosen.name + ": could not open device");
     input->start();
 
     int printed = 0;
@@ -160,9 +171,9 @@ int monitor(const CommandLine& line, const Console& console)
             // Opening the input again frees what JUCE gathered of the SysEx.
             input->stop();
             input = nullptr;
-            input = system.openInput(system.inputNames().indexOf(port, false), received);
+            input = system.openInput(system.inputNames().indexOf(chosen.name, false), received);
             if (input == nullptr)
-                return console.fail(ExitCode::badPort, port + ": could not open device again");
+                return console.fail(ExitCode::badPort, chosen.name + ": could not open device again");
             input->start();
             console.warn("monitor: a SysEx of " + juce::String(taken.overlongBytes) +
                          " bytes with no end yet was dropped");
@@ -178,8 +189,8 @@ int monitor(const CommandLine& line, const Console& console)
         }
         if (juce::Time::getMillisecondCounter() >= nextPresenceCheck)
         {
-            if (!system.inputNames().contains(port))
-                return console.fail(ExitCode::badPort, port + ": device went away");
+            if (!system.inputNames().contains(chosen.name))
+                return console.fail(ExitCode::badPort, chosen.name + ": device went away");
             nextPresenceCheck = juce::Time::getMillisecondCounter() + presenceCheckMs;
         }
     }

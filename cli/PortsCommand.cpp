@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
-#include "device/MidiPorts.h"
+#include "cli/PortChoice.h"
 #include "vorla/core/Product.h"
 #include "vorla/firmware/DeviceHelpers.h"
 
@@ -9,6 +9,8 @@ namespace Commands
 int ports(const CommandLine&, const Console& console)
 {
     auto& system = MidiPorts::system();
+    if (const auto reason = PortChoice::whyNoPorts(system); reason.isNotEmpty())
+        return console.fail(ExitCode::badPort, reason);
 
     const auto list = [&console](const juce::String& direction, const juce::StringArray& names)
     {

@@ -1,6 +1,7 @@
 #include "cli/ServerFirmware.h"
 
 #include "cli/Interruption.h"
+#include "cli/Wording.h"
 
 #include "vorla/core/FirmwareDownload.h"
 #include "vorla/core/FirmwareList.h"
@@ -35,7 +36,13 @@ juce::Result download(int pid, const juce::String& version, const juce::File& ta
     vorla::FirmwareListFetch fetch(pid);
     waitFor(fetch);
     if (fetch.getResult().failed())
-        return fetch.getResult();
+    {
+        const auto listAddress = vorla::FirmwareServer::listAddressFor(pid).toString(false);
+        const auto why = fetch.getServerFailure().isNotEmpty() ? fetch.getServerFailure()
+                                                               : fetch.getResult().getErrorMessage();
+        return juce::Result::fail("cannot get the firmware list " + listAddress + ": " +
+                                  Wording::asOwnLine(why));
+    }
     const auto list = fetch.getList();
 
     juce::ValueTree entry;
@@ -55,9 +62,11 @@ juce::Result download(int pid, const juce::String& version, const juce::File& ta
     waitFor(fileDownload);
     if (fileDownload.hadError())
     {
-        const auto failure = fileDownload.getFailure();
-        return juce::Result::fail("the download of " + url.toString(false) + " failed" +
-                                  (failure.isNotEmpty() ? ": " + failure : juce::String()));
+        const auto failure = fileDownload.getFailure().isNotEmpty() ? fileDownload.getFailure()
+                                                                    : fileDownload.getServerFailure();
+        return juce::Result::fail(
+            "the download of " + url.toString(false) + " failed" +
+            (failure.isNotEmpty() ? ": " + Wording::asOwnLine(failure) : juce::String()));
     }
     // Checked as a local file is, under the name the list gives it.
     listedName = url.getFileName();

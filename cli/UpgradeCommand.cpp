@@ -1,10 +1,12 @@
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
+#include "cli/ImageCheck.h"
 #include "cli/Interruption.h"
+#include "cli/PortChoice.h"
 #include "cli/ServerFirmware.h"
 #include "cli/UploadProgress.h"
-#include "vorla/core/FirmwareFile.h"
+#include "cli/Wording.h"
 #include "vorla/core/Product.h"
 #include "vorla/firmware/DeviceHelpers.h"
 #include "vorla/firmware/MidiInputHandler.h"
@@ -29,18 +31,6 @@ constexpr int sliceMs = 10;
 bool isUpgradePort(const juce::String& name)
 {
     return vorla::DeviceHelpers::validDeviceName(name, true);
-}
-
-// "141 (Dravin 3 Quib), ... or 145 (Dravin 8 Quib)": the five models with their ids.
-juce::String familyModelList()
-{
-    juce::StringArray models;
-    for (int pid = vorla::PID_DRAVIN_3_QUIB; pid <= vorla::PID_DRAVIN_8_QUIB; ++pid)
-        models.add(juce::String(pid) + " (" + vorla::Product::getName(static_cast<vorla::Product::PID>(pid)) +
-                   ")");
-    const auto last = models.strings.getLast();
-    models.remove(models.size() - 1);
-    return models.joinIntoString(", ") + " or " + last;
 }
 
 // The upgrade ports that are both an output and an input, a name once for each port.
@@ -139,28 +129,37 @@ private:
 int upgrade(const CommandLine& line, const Console& console)
 {
     const bool fromServer = line.has("server");
-    if (line.positionals().size() != (fromServer ? 1 : 2))
-        return console.fail(ExitCode::usage, fromServer ? "upgrade: with --server only PORT; see tesk --help"
-                                                        : "upgrade: missing arguments; see tesk --help");
+    const auto& given = line.positionals();
+    if (fromServer && given.size() > 1)
+        return console.fail(ExitCode::usage,
+                            "upgrade: with --server only PORT, no FILE; see tesk upgrade --help");
+    if (given.size() < (fromServer ? 1 : 2))
+        return console.fail(ExitCode::usage,
+                            juce::String("upgrade: missing argument") +
+                                (given.isEmpty() && !fromServer ? "s FILE and PORT" : " PORT") +
+                                "; see tesk upgrade --help");
     if (!fromServer && line.has("fw-version"))
-        return console.fail(ExitCode::usage, "upgrade: --fw-version goes with --server; see tesk --help");
-    const auto& path = line.positionals()[0];
-    const auto& port = line.positionals()[fromServer ? 0 : 1];
+        return console.fail(ExitCode::usage,
+                            "upgrade: --fw-version goes with --server; see tesk upgrade --help");
+    const auto& path = given[0];
 
-    if (MidiPorts::system().outputNames().indexOf(port) < 0)
-        return console.fail(ExitCode::badPort, port + ": device does not exist");
+    const auto output =
+        PortChoice::find(MidiPorts::system(), PortChoice::Direction::output, given[fromServer ? 0 : 1]);
+    if (!output.found())
+        return console.fail(ExitCode::badPort, output.problem);
+    const auto& port = output.name;
 
     // A device already in upgrade mode does not tell its product by its port name.
     const bool inUpgradeMode = isUpgradePort(port);
     if (inUpgradeMode && !line.has("pid"))
         return console.fail(ExitCode::usage,
                             "upgrade: --pid is missing: a device in firmware upgrade mode does "
-                            "not tell its model; give --pid " +
-                                familyModelList());
+                            "not tell its model; give --pid, for a Dravin Quib " +
+                                Arguments::modelRange());
     int pid = 0;
     if (const auto chosen = Arguments::productId(line, inUpgradeMode ? juce::String() : port, false, pid);
         chosen.failed())
-        return console.fail(ExitCode::usage, chosen.getErrorMessage());
+        return console.fail(ExitCode::usage, "upgrade: " + chosen.getErrorMessage());
 
     const ScopedInterruption interruption;
 
@@ -178,9 +177,10 @@ int upgrade(const CommandLine& line, const Console& console)
         juce::String listedName;
         if (const auto fetched = ServerFirmware::download(pid, line.value("fw-version"), file, listedName);
             fetched.failed())
-            return ScopedInterruption::raised() ? console.fail(ExitCode::interrupted, "upgrade interrupted")
-                                                : console.fail(ExitCode::failed, fetched.getErrorMessage());
-        if (const auto checked = vorla::FirmwareFile::check(file, pid, listedName); checked.failed())
+            return ScopedInterruption::raised()
+                       ? console.fail(ExitCode::interrupted, "upgrade interrupted")
+                       : console.fail(ExitCode::failed, "upgrade: " + fetched.getErrorMessage());
+        if (const auto checked = ImageCheck::check(file, pid, listedName); checked.failed())
             return console.fail(ExitCode::failed,
                                 listedName + " from the firmware server: " + checked.getErrorMessage());
     }
@@ -189,8 +189,10 @@ int upgrade(const CommandLine& line, const Console& console)
         file = Arguments::file(path);
         if (!file.existsAsFile())
             return console.fail(ExitCode::badInput, path + ": no such file");
-        if (const auto checked = vorla::FirmwareFile::check(file, pid); checked.failed())
+        if (const auto checked = ImageCheck::check(file, pid, file.getFileName()); checked.failed())
             return console.fail(ExitCode::badInput, path + ": " + checked.getErrorMessage());
+        if (const auto warning = ImageCheck::nameWarning(pid, file.getFileName()); warning.isNotEmpty())
+            console.warn(path + ": " + warning);
     }
 
     // The write pacing depends on this number, which the wizard sets the same way.
@@ -229,7 +231,7 @@ int upgrade(const CommandLine& line, const Console& console)
 
     if (ScopedInterruption::count() >= 2)
     {
-        progress.finish();
+        progress.finish(false);
         return console.fail(ExitCode::interrupted,
                             "upgrade interrupted again; the device may be left in firmware upgrade mode");
     }
@@ -247,11 +249,14 @@ int upgrade(const CommandLine& line, const Console& console)
         {
             handler.openProgram(file);
             const CancelOnInterrupt cancelOnInterrupt(handler);
-            result = handler.sendProgram();
+            if (const auto sent = handler.sendProgram(); sent.failed())
+                result = juce::Result::fail(Wording::asOwnLine(sent.getErrorMessage()));
+            else
+                result = sent;
             handler.stop();
         }
     }
-    progress.finish();
+    progress.finish(result.wasOk() && !ScopedInterruption::raised());
     vorla::sendClosingReset(std::move(lock));
 
     if (interruptedBeforeUpload && upgradePort.isNotEmpty())
@@ -269,7 +274,7 @@ int upgrade(const CommandLine& line, const Console& console)
         return console.fail(ExitCode::interrupted,
                             "upgrade interrupted; the device was sent the closing reset");
     if (result.failed())
-        return console.fail(exitCode, result.getErrorMessage());
+        return console.fail(exitCode, "upgrade failed: " + result.getErrorMessage());
     return ExitCode::ok;
 }
 } // namespace Commands

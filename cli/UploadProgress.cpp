@@ -1,5 +1,7 @@
 #include "cli/UploadProgress.h"
 
+#include "vorla/core/Product.h"
+
 UploadProgress::UploadProgress(const Console& c, int productId) : console(c), pid(productId) {}
 
 void UploadProgress::setPartialProgress(int done, int total)
@@ -25,11 +27,19 @@ void UploadProgress::setHeading(const juce::String& text)
         console.print(heading);
 }
 
-void UploadProgress::finish()
+void UploadProgress::finish(bool succeeded)
 {
+    if (succeeded && barShown)
+    {
+        percent = 100;
+        draw();
+    }
     if (barShown)
         console.out << '\n' << std::flush;
     barShown = false;
+    if (succeeded)
+        console.print("Finished: the firmware is written and the " +
+                      vorla::Product::getName(static_cast<vorla::Product::PID>(pid)) + " restarts with it");
 }
 
 void UploadProgress::draw()

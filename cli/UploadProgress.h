@@ -14,8 +14,9 @@ public:
     void setHeading(const juce::String& text) override;
     int getProductId() const override { return pid; }
 
-    // Ends the bar's line on a terminal.
-    void finish();
+    // Ends the bar's line on a terminal; after an upgrade that succeeded, shows the bar full and
+    // says on a line of its own that it finished.
+    void finish(bool succeeded);
 
 private:
     void draw();

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <atomic>
 
+#if JUCE_LINUX
+#include <alsa/asoundlib.h>
+#endif
+
 namespace
 {
 juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
@@ -82,6 +86,18 @@ std::unique_ptr<MidiIn> JuceMidiPorts::openInput(int index, juce::MidiInputCallb
         return nullptr;
     auto input = juce::MidiInput::openDevice(lastInputs[index].identifier, &callback);
     return input == nullptr ? nullptr : std::make_unique<JuceMidiIn>(std::move(input));
+}
+
+juce::String JuceMidiPorts::unavailableReason()
+{
+#if JUCE_LINUX
+    // JUCE lists no ports when the sequencer does not open, and keeps the reason to itself.
+    snd_seq_t* sequencer = nullptr;
+    if (const auto error = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0); error < 0)
+        return "cannot open the ALSA sequencer: " + juce::String(snd_strerror(error));
+    snd_seq_close(sequencer);
+#endif
+    return {};
 }
 
 MidiPorts& MidiPorts::system()

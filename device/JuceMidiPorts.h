@@ -10,4 +10,5 @@ public:
     juce::StringArray inputNames() override;
     std::unique_ptr<MidiOut> openOutput(int index) override;
     std::unique_ptr<MidiIn> openInput(int index, juce::MidiInputCallback& callback) override;
+    juce::String unavailableReason() override;
 };

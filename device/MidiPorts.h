@@ -38,6 +38,10 @@ public:
     virtual std::unique_ptr<MidiOut> openOutput(int index) = 0;
     virtual std::unique_ptr<MidiIn> openInput(int index, juce::MidiInputCallback& callback) = 0;
 
+    // Why the system offers no ports at all, in its own words (the MIDI service does not open);
+    // empty when it works. Meant for explaining empty lists, so it may take as long as a fresh open.
+    virtual juce::String unavailableReason() { return {}; }
+
     // The JUCE-backed ports, unless a replacement is installed.
     static MidiPorts& system();
 

@@ -41,6 +41,7 @@ struct VirtualMidiPorts::State : juce::Thread
     std::vector<InputPort> inputs;
     std::set<juce::String> refusing;
     std::map<juce::String, int> openings;
+    juce::String unavailable;
     std::map<int, OpenInput> openInputs; // keyed by handle number
     std::deque<Queued> queue;
     int nextId = 1;
@@ -170,6 +171,18 @@ void VirtualMidiPorts::removePorts(const juce::String& name)
                          state->outputs.end());
     state->inputs.erase(std::remove_if(state->inputs.begin(), state->inputs.end(), named),
                         state->inputs.end());
+}
+
+void VirtualMidiPorts::setUnavailableReason(const juce::String& reason)
+{
+    const juce::ScopedLock sl(state->lock);
+    state->unavailable = reason;
+}
+
+juce::String VirtualMidiPorts::unavailableReason()
+{
+    const juce::ScopedLock sl(state->lock);
+    return state->unavailable;
 }
 
 void VirtualMidiPorts::setOutputRefusesToOpen(const juce::String& name, bool refuses)

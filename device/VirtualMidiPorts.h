@@ -25,6 +25,8 @@ public:
     void removePorts(const juce::String& name);
     // Makes opening the named output fail (as when another program holds it).
     void setOutputRefusesToOpen(const juce::String& name, bool refuses);
+    // Makes the ports report the system's MIDI as unavailable for `reason` (empty: available).
+    void setUnavailableReason(const juce::String& reason);
 
     // Queues a message for the program's open inputs of that name.
     void sendToInput(const juce::String& name, const juce::MidiMessage& message);
@@ -42,6 +44,7 @@ public:
     juce::StringArray inputNames() override;
     std::unique_ptr<MidiOut> openOutput(int index) override;
     std::unique_ptr<MidiIn> openInput(int index, juce::MidiInputCallback& callback) override;
+    juce::String unavailableReason() override;
 
     struct State;
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-const CommandLine::Syntax syntax{{"pid"}, {"server"}, 1, 2};
+const CommandLine::Syntax syntax{{"pid"}, {"server"}, 1, 2, {}};
 }
 
 TEST(CommandLine, OptionsTakeTheirValueInEitherFormAndMayComeAnywhere)
@@ -33,8 +33,10 @@ TEST(CommandLine, DoubleDashEndsTheOptions)
 TEST(CommandLine, RefusesWhatTheCommandDoesNotTake)
 {
     const std::pair<juce::StringArray, const char*> cases[] = {
-        {{"a", "--PID", "1"}, "unknown option --PID"},
-        {{"a", "--server=yes"}, "unknown option --server"},
+        {{"a", "--PID", "1"}, "unknown option --PID; did you mean --pid?"},
+        {{"a", "--serve"}, "unknown option --serve; did you mean --server?"},
+        {{"a", "--port"}, "unknown option --port"},
+        {{"a", "--server=yes"}, "option --server takes no value"},
         {{"a", "--pid"}, "option --pid needs a value"},
         {{"-x", "a"}, "unknown option -x"},
         {{}, "missing arguments"},
@@ -46,5 +48,19 @@ TEST(CommandLine, RefusesWhatTheCommandDoesNotTake)
         CommandLine line;
         const auto result = line.parse(args, syntax);
         EXPECT_EQ(result.getErrorMessage(), message) << args.joinIntoString(" ");
+    }
+}
+
+TEST(CommandLine, NamesTheArgumentsThatAreMissing)
+{
+    const CommandLine::Syntax named{{"pid"}, {}, 2, 2, {"FILE", "PORT"}};
+    const std::pair<juce::StringArray, const char*> cases[] = {
+        {{}, "missing arguments FILE and PORT"},
+        {{"--pid", "3", "a.tesk"}, "missing argument PORT"},
+    };
+    for (const auto& [args, message] : cases)
+    {
+        CommandLine line;
+        EXPECT_EQ(line.parse(args, named).getErrorMessage(), message) << args.joinIntoString(" ");
     }
 }

@@ -53,38 +53,69 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
     device.ports.addOutput("Busy Dravin 4 Quib", [](const juce::MidiMessage&) {});
     device.ports.setOutputRefusesToOpen("Busy Dravin 4 Quib", true);
 
+    const auto models = std::string("141 (Dravin 3 Quib) to 145 (Dravin 8 Quib)");
+    const auto modes =
+        std::string("\"Nuendo\", \"Cubase\", \"Logic\", \"Samplitude\", \"Ableton Live\", "
+                    "\"Pro Tools\", \"User Defined\", \"Reaper\", \"Studio One\", \"Reason\" and "
+                    "\"Bitwig\"");
     const BadInput cases[] = {
         {{}, 2, "tesk: no command; see tesk --help"},
-        {{"frobnicate"}, 2, "tesk: unknown command frobnicate; see tesk --help"},
-        {{"send", "good.tesk"}, 2, "tesk: send: missing arguments; see tesk --help"},
+        {{"frobnicate"},
+         2,
+         "tesk: unknown command frobnicate; the commands are ports, send, export, decode, check, upgrade, "
+         "monitor and help"},
+        {{"sned", "good.tesk", "Dravin 5 Quib"}, 2, "tesk: unknown command sned; did you mean send?"},
+        {{"Send", "good.tesk", "Dravin 5 Quib"}, 2, "tesk: unknown command Send; did you mean send?"},
+        {{"chek"}, 2, "tesk: unknown command chek; did you mean check?"},
+        {{"exprot"}, 2, "tesk: unknown command exprot; did you mean export?"},
+        {{"mon"}, 2, "tesk: unknown command mon; did you mean monitor?"},
+        {{"help", "sned"}, 2, "tesk: unknown command sned; did you mean send?"},
+        {{"help", "send", "more"}, 2, "tesk: help: unexpected argument more; see tesk help help"},
+        {{"--frob"}, 2, "tesk: unknown option --frob; see tesk --help"},
+        {{"send", "good.tesk"}, 2, "tesk: send: missing argument PORT; see tesk send --help"},
+        {{"decode"}, 2, "tesk: decode: missing arguments IN and OUT; see tesk decode --help"},
+        {{"monitor", "--count", "3"}, 2, "tesk: monitor: missing argument PORT; see tesk monitor --help"},
         {{"send", "good.tesk", "Dravin 5 Quib", "more"},
          2,
-         "tesk: send: unexpected argument more; see tesk --help"},
-        {{"send", "--port", "x", "good.tesk"}, 2, "tesk: send: unknown option --port; see tesk --help"},
-        {{"send", "-p", "good.tesk"}, 2, "tesk: send: unknown option -p; see tesk --help"},
+         "tesk: send: unexpected argument more; see tesk send --help"},
+        {{"send", "--port", "x", "good.tesk"}, 2, "tesk: send: unknown option --port; see tesk send --help"},
+        {{"send", "-p", "good.tesk"}, 2, "tesk: send: unknown option -p; see tesk send --help"},
+        {{"send", "--PID", "143", "good.tesk", "Dravin 5 Quib"},
+         2,
+         "tesk: send: unknown option --PID; did you mean --pid?"},
         {{"send", "good.tesk", "Dravin 5 Quib", "--pid"},
          2,
-         "tesk: send: option --pid needs a value; see tesk --help"},
+         "tesk: send: option --pid needs a value; see tesk send --help"},
         {{"send", "--pid", "146", "good.tesk", "Dravin 5 Quib"},
          2,
-         "tesk: --pid 146: not a Dravin Quib model (141 to 145)"},
+         "tesk: send: --pid 146: not a Dravin Quib model; the Dravin Quib models are " + models},
         {{"send", "--pid", "14x", "good.tesk", "Dravin 5 Quib"},
          2,
-         "tesk: --pid 14x: not a Dravin Quib model (141 to 145)"},
+         "tesk: send: --pid 14x: not a Dravin Quib model; the Dravin Quib models are " + models},
         {{"send", "good.tesk", "Other Synth"},
          2,
-         "tesk: Other Synth: not a Dravin Quib model (141 to 145) by its name; give --pid"},
+         "tesk: send: Other Synth: not a Dravin Quib model by its name; give --pid, for a Dravin Quib " +
+             models},
         {{"send", "missing.tesk", "Dravin 5 Quib"}, 3, "tesk: missing.tesk: no such file"},
         {{"send", "sub", "Dravin 5 Quib"}, 3, "tesk: sub: no such file"},
-        {{"send", "notxml.tesk", "Dravin 5 Quib"}, 3, "tesk: notxml.tesk: Could not load mapping data"},
-        {{"send", "other.tesk", "Dravin 5 Quib"}, 3, "tesk: other.tesk: Could not load mapping data"},
+        {{"send", "notxml.tesk", "Dravin 5 Quib"},
+         3,
+         "tesk: notxml.tesk: could not load mapping data: not a complete mapping file"},
+        {{"send", "other.tesk", "Dravin 5 Quib"},
+         3,
+         "tesk: other.tesk: could not load mapping data: not a complete mapping file"},
         {{"send", "outofrange.tesk", "Dravin 5 Quib"},
          3,
-         "tesk: outofrange.tesk: Could not load mapping data"},
-        {{"send", "good.tesk", "Nowhere"}, 4, "tesk: Nowhere: device does not exist"},
-        {{"send", "good.tesk", "dravin 5 quib"}, 4, "tesk: dravin 5 quib: device does not exist"},
+         "tesk: outofrange.tesk: could not load mapping data: not a complete mapping file"},
+        {{"send", "good.tesk", "Nowhere"},
+         4,
+         "tesk: Nowhere: device does not exist; the MIDI outputs are \"Dravin 5 Quib\", \"Other Synth\" and "
+         "\"Busy Dravin 4 Quib\""},
         {{"send", "good.tesk", "Busy Dravin 4 Quib"}, 4, "tesk: Busy Dravin 4 Quib: could not open device"},
-        {{"export", "good.tesk", "out.mid"}, 2, "tesk: --pid is needed"},
+        {{"send", "good.tesk", "busy dravin 4 quib"}, 4, "tesk: Busy Dravin 4 Quib: could not open device"},
+        {{"export", "good.tesk", "out.mid"},
+         2,
+         "tesk: export: --pid is missing; the Dravin Quib models are " + models},
         {{"export", "--pid", "143", "missing.tesk", "out.mid"}, 3, "tesk: missing.tesk: no such file"},
         {{"export", "--pid", "143", "good.tesk", "sub"}, 5, "tesk: sub: is a folder"},
         {{"export", "--pid", "143", "good.tesk", "nofolder/out.mid"},
@@ -103,19 +134,29 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
         {{"decode", "zero.syx", "out.tesk"},
          3,
          "tesk: zero.syx: not a mapping dump: its record fits no mapping"},
-        {{"check", "dravin_5_quib_1.0.bin"}, 2, "tesk: --pid is needed"},
+        {{"check", "dravin_5_quib_1.0.bin"},
+         2,
+         "tesk: check: --pid is missing; the Dravin Quib models are " + models},
         {{"check", "--pid", "999", "stelm_pro_ex_2.bin"},
          2,
-         "tesk: --pid 999: not a product of the catalogue"},
+         "tesk: check: --pid 999: not a product of the catalogue; the Dravin Quib models are " + models},
         {{"check", "--pid", "143", "missing.bin"}, 3, "tesk: missing.bin: no such file"},
         {{"check", "--pid", "143", "dravin_5_quib_1.0.bin"},
          1,
          "tesk: dravin_5_quib_1.0.bin: 100 bytes; a firmware image has 512 to 63487 bytes"},
         {{"check", "--pid", "118", "stelm_pro_ex_2.bin"},
          1,
-         "tesk: stelm_pro_ex_2.bin: Not the matching firmware! (the name \"stelm_pro_ex_2.bin\" is not a "
-         "firmware "
-         "name of the Arvex X)"},
+         "tesk: stelm_pro_ex_2.bin: not the matching firmware: the name \"stelm_pro_ex_2.bin\" is not a "
+         "firmware name of the Arvex X (118)"},
+        {{"monitor", "--mode", "Cubace", "Dravin 5 Quib"},
+         2,
+         "tesk: monitor: --mode Cubace: no such mode; did you mean \"Cubase\"? the modes are " + modes},
+        {{"monitor", "--mode", "Garageband", "Dravin 5 Quib"},
+         2,
+         "tesk: monitor: --mode Garageband: no such mode; the modes are " + modes},
+        {{"monitor", "Nowhere"},
+         4,
+         "tesk: Nowhere: device does not exist; the only MIDI input is \"Dravin 5 Quib\""},
     };
 
     const auto before = filesIn(folder);
@@ -131,13 +172,8 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
     EXPECT_TRUE(device.controller.getDumps().empty());
 }
 
-TEST_F(CompanionTest, HelpAndVersionGoToStandardOutput)
+TEST_F(CompanionTest, VersionGoesToStandardOutput)
 {
-    const auto help = run({"send", "--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(juce::String(help.out).startsWith("Usage: tesk COMMAND"));
-    EXPECT_TRUE(juce::String(help.out).contains("Exit codes:"));
-
     const auto version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "tesk (Dravin Quib Tesk) " TESK_VERSION_TEXT "\n");

@@ -19,11 +19,12 @@ protected:
         std::string err;
     };
 
-    Outcome run(const juce::StringArray& args)
+    // `terminal`: as if the standard output were a terminal.
+    Outcome run(const juce::StringArray& args, bool terminal = false)
     {
         std::ostringstream out;
         std::ostringstream err;
-        const Console console{out, err, false};
+        const Console console{out, err, terminal};
         const auto previous = juce::File::getCurrentWorkingDirectory();
         folder.setAsCurrentWorkingDirectory();
         const auto code = Companion::run(args, console);

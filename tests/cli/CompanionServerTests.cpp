@@ -59,37 +59,51 @@ TEST_F(CompanionServerTest, UpgradesWithTheVersionAskedFor)
     EXPECT_TRUE(flashHolds(older));
 }
 
-TEST_F(CompanionServerTest, ListAndServerFailuresEndBeforeTheDeviceIsAsked)
+// Each failure names the address and the cause, in curl's words where the server failed; the
+// expected lines are wildcard patterns ("*" for the port and the milliseconds curl counts).
+TEST_F(CompanionServerTest, ListAndServerFailuresNameTheAddressAndTheCauseBeforeTheDeviceIsAsked)
 {
-    const std::tuple<juce::StringArray, juce::URL, int, std::string> cases[] = {
+    const auto closed = LoopbackFirmwareServer::closedPortUrl();
+    const auto base = server.baseUrl().toString(false);
+    const std::tuple<juce::StringArray, juce::URL, int, juce::String> cases[] = {
         {{"upgrade", "--server", "--fw-version", "9.9", "Dravin 5 Quib"},
          server.baseUrl(),
          1,
-         "tesk: the firmware server lists no version 9.9 for the Dravin 5 Quib"},
+         "tesk: upgrade: the firmware server lists no version 9.9 for the Dravin 5 Quib"},
         {{"upgrade", "--server", "Dravin 5 Quib"},
-         LoopbackFirmwareServer::closedPortUrl(),
+         closed,
          1,
-         "tesk: The firmware server is currently unavailable."},
+         "tesk: upgrade: cannot get the firmware list " + closed.toString(false) +
+             "firmware.xml: failed to connect to 127.0.0.1 port " + juce::String(closed.getPort()) +
+             " after * ms: *"},
+        {{"upgrade", "--server", "Dravin 5 Quib"},
+         server.baseUrl().getChildURL("nothing/"),
+         1,
+         "tesk: upgrade: cannot get the firmware list " + base +
+             "nothing/firmware.xml: the requested URL returned error: 404"},
         {{"upgrade", "--server", "--pid", "142", "Dravin 5 Quib"},
          server.baseUrl(),
          1,
-         "tesk: No firmware matches in the server, please try again manually!"},
+         "tesk: upgrade: cannot get the firmware list " + base +
+             "firmware.xml: no firmware matches in the server, please try again manually"},
         {{"upgrade", "--server", "file.bin", "Dravin 5 Quib"},
          server.baseUrl(),
          2,
-         "tesk: upgrade: with --server only PORT; see tesk --help"},
+         "tesk: upgrade: with --server only PORT, no FILE; see tesk upgrade --help"},
         {{"upgrade", "--fw-version", "2.0", "file.bin", "Dravin 5 Quib"},
          server.baseUrl(),
          2,
-         "tesk: upgrade: --fw-version goes with --server; see tesk --help"},
+         "tesk: upgrade: --fw-version goes with --server; see tesk upgrade --help"},
     };
 
-    for (const auto& [args, base, exitCode, message] : cases)
+    for (const auto& [args, address, exitCode, pattern] : cases)
     {
-        vorla::FirmwareServer::setBaseAddressForTesting(base);
+        vorla::FirmwareServer::setBaseAddressForTesting(address);
         const auto outcome = run(args);
         EXPECT_EQ(outcome.exitCode, exitCode) << args.joinIntoString(" ");
-        EXPECT_EQ(outcome.err, message + "\n") << args.joinIntoString(" ");
+        EXPECT_TRUE(juce::String(outcome.err).matchesWildcard(pattern + "\n", false))
+            << outcome.err << "\ndoes not match\n"
+            << pattern;
     }
     EXPECT_EQ(device.controller.getUpgradeState().upgradeRequests, 0);
 }
@@ -102,6 +116,7 @@ TEST_F(CompanionServerTest, ADownloadedImageIsCheckedBeforeTheDeviceIsAsked)
     server.addFile("firmware.xml", R"(<firmwares>
   <firmware pid="143" name="Dravin 5 Quib" version="2.2" fw="dravin_5_quib_2.2.bin"/>
   <firmware pid="143" name="Dravin 5 Quib" version="2.1" fw="no-length/dravin_5_quib_2.1.bin"/>
+  <firmware pid="143" name="Dravin 5 Quib" version="2.3" fw="gone/dravin_5_quib_2.3.bin"/>
 </firmwares>
 )");
     const std::pair<const char*, std::string> cases[] = {
@@ -109,10 +124,12 @@ TEST_F(CompanionServerTest, ADownloadedImageIsCheckedBeforeTheDeviceIsAsked)
          "tesk: dravin_5_quib_2.2.bin from the firmware server: 100 bytes; a firmware image has 512 to "
          "63487 bytes"},
         {"2.1",
-         "tesk: the download of " + server.baseUrl().toString(false).toStdString() +
-             "no-length/dravin_5_quib_2.1.bin failed: The server did not give the file's length, and the "
+         "tesk: upgrade: the download of " + server.baseUrl().toString(false).toStdString() +
+             "no-length/dravin_5_quib_2.1.bin failed: the server did not give the file's length, and the "
              "firmware list gives no SHA-256 for it, so a download cut short could not be told from a "
-             "whole one."},
+             "whole one"},
+        {"2.3", "tesk: upgrade: the download of " + server.baseUrl().toString(false).toStdString() +
+                    "gone/dravin_5_quib_2.3.bin failed: the requested URL returned error: 404"},
     };
     for (const auto& [version, message] : cases)
     {

@@ -49,7 +49,8 @@ TEST_F(CompanionUpgradeTest, FullUpgradeWritesTheImageAndReportsEachStageOnPlain
         outcome.out,
         "Restarting...\nConnecting...\nErasing...\nInstalling...\nInstalling... 12%\nInstalling... 25%\n"
         "Installing... 38%\nInstalling... 51%\nInstalling... 63%\nInstalling... 76%\n"
-        "Installing... 89%\nInstalling... 99%\nResetting...\n");
+        "Installing... 89%\nInstalling... 99%\nResetting...\n"
+        "Finished: the firmware is written and the Dravin 5 Quib restarts with it\n");
 
     const auto state = device.controller.getUpgradeState();
     EXPECT_GE(state.upgradeRequests, 1);
@@ -62,6 +63,20 @@ TEST_F(CompanionUpgradeTest, FullUpgradeWritesTheImageAndReportsEachStageOnPlain
     EXPECT_TRUE(device.controller.waitForMode(SimulatedController::Mode::ordinary, 3000));
 }
 
+TEST_F(CompanionUpgradeTest, OnATerminalTheBarEndsFullAndALastLineSaysTheUpgradeFinished)
+{
+    imageFile("dravin_5_quib_2.0.bin", 4000);
+
+    const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"}, true);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    const juce::String out(outcome.out);
+    const auto lastBar = out.fromLastOccurrenceOf("\r", false, false);
+    EXPECT_TRUE(lastBar.endsWith(
+        "] 100%\nFinished: the firmware is written and the Dravin 5 Quib restarts with it\n"))
+        << lastBar;
+    EXPECT_TRUE(lastBar.startsWith("Resetting...")) << lastBar;
+}
+
 TEST_F(CompanionUpgradeTest, ADeviceThatFallsSilentMidUploadEndsWithTheStagesMessageAndTheClosingReset)
 {
     const vorla::UploadTiming::ScopedTimingForTesting quickPolls(2);
@@ -72,7 +87,8 @@ TEST_F(CompanionUpgradeTest, ADeviceThatFallsSilentMidUploadEndsWithTheStagesMes
 
     const auto outcome = run({"upgrade", "--pid", "143", "--", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.err, "tesk: Could not write new firmware\n");
+    EXPECT_EQ(outcome.err, "tesk: upgrade failed: could not write new firmware\n");
+    EXPECT_FALSE(juce::String(outcome.out).contains("Finished"));
 
     const auto state = device.controller.getUpgradeState();
     EXPECT_EQ(state.packetsWritten, 4) << "the fourth packet went unanswered";
@@ -104,7 +120,7 @@ TEST_F(CompanionUpgradeTest, AnUpgradePortThatDoesNotOpenIsReportedAsAPortFault)
 
     const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
     EXPECT_EQ(outcome.exitCode, 4);
-    EXPECT_EQ(outcome.err, "tesk: Vorla firmware upgrade: could not open device\n");
+    EXPECT_EQ(outcome.err, "tesk: upgrade failed: Vorla firmware upgrade: could not open device\n");
     EXPECT_EQ(device.controller.getUpgradeState().packetsWritten, 0);
 }
 
@@ -119,31 +135,49 @@ TEST_F(CompanionUpgradeTest, BadInputsStopBeforeAnythingReachesTheDevice)
     device.ports.addOutput("Busy Dravin 4 Quib", [](const juce::MidiMessage&) {});
     device.ports.setOutputRefusesToOpen("Busy Dravin 4 Quib", true);
 
+    const auto models = std::string("141 (Dravin 3 Quib) to 145 (Dravin 8 Quib)");
     const std::tuple<juce::StringArray, int, std::string> cases[] = {
-        {{"upgrade", "dravin_5_quib_2.0.bin"}, 2, "tesk: upgrade: missing arguments; see tesk --help"},
-        {{"upgrade", "dravin_5_quib_2.0.bin", "Nowhere"}, 4, "tesk: Nowhere: device does not exist"},
+        {{"upgrade"}, 2, "tesk: upgrade: missing arguments FILE and PORT; see tesk upgrade --help"},
+        {{"upgrade", "dravin_5_quib_2.0.bin"},
+         2,
+         "tesk: upgrade: missing argument PORT; see tesk upgrade --help"},
+        {{"upgrade", "--server"}, 2, "tesk: upgrade: missing argument PORT; see tesk upgrade --help"},
+        {{"upgrade", "--sever", "Dravin 5 Quib"},
+         2,
+         "tesk: upgrade: unknown option --sever; did you mean --server?"},
+        {{"upgrade", "--server=yes", "Dravin 5 Quib"},
+         2,
+         "tesk: upgrade: option --server takes no value; see tesk upgrade --help"},
+        {{"upgrade", "dravin_5_quib_2.0.bin", "Nowhere"},
+         4,
+         "tesk: Nowhere: device does not exist; the MIDI outputs are \"Dravin 5 Quib\", \"Other Synth\", "
+         "\"Arvex X\", \"Vorla firmware upgrade\" and \"Busy Dravin 4 Quib\""},
         {{"upgrade", "dravin_5_quib_2.0.bin", "Other Synth"},
          2,
-         "tesk: Other Synth: not a product of the catalogue by its name; give --pid"},
+         "tesk: upgrade: Other Synth: not a product of the catalogue by its name; give --pid, for a Dravin "
+         "Quib " +
+             models},
         {{"upgrade", "dravin_5_quib_2.0.bin", "Vorla firmware upgrade"},
          2,
          "tesk: upgrade: --pid is missing: a device in firmware upgrade mode does not tell its model; give "
-         "--pid 141 (Dravin 3 Quib), 142 (Dravin 4 Quib), 143 (Dravin 5 Quib), 144 (Dravin 6 Quib) or 145 "
-         "(Dravin 8 Quib)"},
+         "--pid, for a Dravin Quib " +
+             models},
         {{"upgrade", "--pid", "2000", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"},
          2,
-         "tesk: --pid 2000: not a product of the catalogue"},
+         "tesk: upgrade: --pid 2000: not a product of the catalogue; the Dravin Quib models are " + models},
         {{"upgrade", "missing.bin", "Dravin 5 Quib"}, 3, "tesk: missing.bin: no such file"},
         {{"upgrade", "dravin_5_quib_tiny.bin", "Dravin 5 Quib"},
          3,
          "tesk: dravin_5_quib_tiny.bin: 100 bytes; a firmware image has 512 to 63487 bytes"},
         {{"upgrade", "stelm_pro_ex_2.bin", "Arvex X"},
          3,
-         "tesk: stelm_pro_ex_2.bin: Not the matching firmware! (the name \"stelm_pro_ex_2.bin\" is not a "
-         "firmware "
-         "name of the Arvex X)"},
+         "tesk: stelm_pro_ex_2.bin: not the matching firmware: the name \"stelm_pro_ex_2.bin\" is not a "
+         "firmware name of the Arvex X (118)"},
         {{"upgrade", "dravin_5_quib_2.0.bin", "Busy Dravin 4 Quib"},
          4,
+         "tesk: dravin_5_quib_2.0.bin: warning: the name names the Dravin 5 Quib (143), not the Dravin 4 "
+         "Quib "
+         "(142); for the Dravin 4 Quib no name is refused and the content does not show the model\n"
          "tesk: Busy Dravin 4 Quib: could not open device"},
     };
 

@@ -70,7 +70,10 @@ def main():
             return sorted(w for w in done.stdout.split("\n") if w)
 
         cases = [
-            ("tesk ", ["check", "decode", "export", "monitor", "ports", "send", "upgrade"]),
+            ("tesk ", ["check", "decode", "export", "help", "monitor", "ports", "send", "upgrade"]),
+            ("tesk help ", ["check", "decode", "export", "help", "monitor", "ports", "send", "upgrade"]),
+            ("tesk help s", ["send"]),
+            ("tesk help send ", []),
             ("tesk up", ["upgrade"]),
             ("tesk --v", ["--version"]),
             ("tesk send --", ["--", "--help", "--pid"]),

@@ -220,10 +220,13 @@ def main():
         output_blocked(program, home)
 
         for argv, code, message in [
-            (("monitor", "Nowhere"), 4, "tesk: Nowhere: device does not exist\n"),
+            (("monitor", "Nowhere"), 4,
+             "tesk: Nowhere: device does not exist; the only MIDI input is \"Dravin 5 Quib\"\n"),
             (("monitor", "--mode", "Garageband", "Dravin 5 Quib"), 2,
-             "tesk: --mode Garageband: no such mode; see tesk --help\n"),
-            (("monitor", "--count", "0", "Dravin 5 Quib"), 2, "tesk: --count 0: not a number from 1 on\n"),
+             "tesk: monitor: --mode Garageband: no such mode; the modes are \"Nuendo\", \"Cubase\", \"Logic\", "
+             "\"Samplitude\", \"Ableton Live\", \"Pro Tools\", \"User Defined\", \"Reaper\", \"Studio One\", "
+             "\"Reason\" and \"Bitwig\"\n"),
+            (("monitor", "--count", "0", "Dravin 5 Quib"), 2, "tesk: monitor: --count 0: not a number from 1 on\n"),
             (("monitor", "--map", "gone.tesk", "Dravin 5 Quib"), 3, "tesk: gone.tesk: no such file\n"),
         ]:
             failed = subprocess.run([program, *argv], cwd=home, env=dict(os.environ, HOME=home), capture_output=True,

@@ -189,13 +189,34 @@ def main():
         assert dumps[0]["productId"] == 143 and dumps[0]["modeIndex"] == 2, dumps[0]
         assert dumps[0]["suExPiMo"][0] == "0B B0 00 7F 00 F0", dumps[0]["suExPiMo"]
 
+        # Each mistake as the process reports it: the exit code of the manual page, nothing on stdout and
+        # one line on stderr.
         for argv, code, line in [
-            (("send", "cubase.tesk", "Nowhere"), 4, "tesk: Nowhere: device does not exist\n"),
+            (("send", "cubase.tesk", "Nowhere"), 4,
+             "tesk: Nowhere: device does not exist; the only MIDI output is \"Dravin 5 Quib\"\n"),
             (("send", "gone.tesk", "Dravin 5 Quib"), 3, "tesk: gone.tesk: no such file\n"),
-            (("sned",), 2, "tesk: unknown command sned; see tesk --help\n"),
+            (("sned", "cubase.tesk", "Dravin 5 Quib"), 2, "tesk: unknown command sned; did you mean send?\n"),
+            (("send", "cubase.tesk"), 2, "tesk: send: missing argument PORT; see tesk send --help\n"),
+            (("send", "--pid", "146", "cubase.tesk", "Dravin 5 Quib"), 2,
+             "tesk: send: --pid 146: not a Dravin Quib model; the Dravin Quib models are 141 (Dravin 3 Quib) to "
+             "145 (Dravin 8 Quib)\n"),
+            (("monitor", "--mode", "Cubace", "Dravin 5 Quib"), 2,
+             "tesk: monitor: --mode Cubace: no such mode; did you mean \"Cubase\"? the modes are \"Nuendo\", "
+             "\"Cubase\", \"Logic\", \"Samplitude\", \"Ableton Live\", \"Pro Tools\", \"User Defined\", "
+             "\"Reaper\", \"Studio One\", \"Reason\" and \"Bitwig\"\n"),
         ]:
             failed = run(*argv)
             assert (failed.returncode, failed.stdout, failed.stderr) == (code, "", line), failed
+
+        # A port name in another letter case, the help of one command, and "-" for standard output.
+        sent = run("send", "cubase.tesk", "dravin 5 QUIB")
+        assert (sent.returncode, sent.stdout, sent.stderr) == (0, "", ""), sent
+        for argv in (("help", "send"), ("send", "--help")):
+            shown = run(*argv)
+            assert shown.returncode == 0 and shown.stdout.startswith("Usage: tesk send [--pid ID] FILE PORT\n"), shown
+        exported = subprocess.run([os.path.abspath(args.program), "export", "--pid", "143", "cubase.tesk", "-"],
+                                  cwd=work, env=env, capture_output=True, timeout=60)
+        assert exported.returncode == 0 and exported.stdout.startswith(b"MThd") and exported.stderr == b"", exported
 
         interrupt_upload(os.path.abspath(args.program), work, env, report)
         interrupt_restart(os.path.abspath(args.program), work, env, report, twice=False)

@@ -9,11 +9,6 @@ namespace vorla
 {
 namespace
 {
-juce::String listFileFor(int pid)
-{
-    return pid == PID_STELMPRO_X || pid == PID_STELMPRO_XS ? "firmware-special.xml" : "firmware.xml";
-}
-
 // The list's body, read within the time limits and the size any sane list stays below.
 WebRequest::Answer readListBody(const juce::URL& address, juce::MemoryOutputStream& body,
                                 const std::atomic<bool>& cancelled)
@@ -26,19 +21,21 @@ WebRequest::Answer readListBody(const juce::URL& address, juce::MemoryOutputStre
 juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list)
 {
     const std::atomic<bool> neverCancelled{false};
-    return fetchAvailableFirmwares(pid, list, neverCancelled);
+    juce::String serverFailure;
+    return fetchAvailableFirmwares(pid, list, neverCancelled, serverFailure);
 }
 
 juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list,
-                                              const std::atomic<bool>& cancelled)
+                                              const std::atomic<bool>& cancelled, juce::String& serverFailure)
 {
     if (pid < 0 || pid == Unknown)
         return juce::Result::fail("Cannot fetch firmware details for Unknown product");
 
-    const auto address = FirmwareServer::getBaseAddress().getChildURL(listFileFor(pid));
+    const auto address = FirmwareServer::listAddressFor(pid);
     const auto reached = Network::canConnectToWebsite(address, cancelled);
     if (reached.setUpFailure.isNotEmpty())
         return juce::Result::fail(reached.setUpFailure);
+    serverFailure = reached.failure;
     if (!reached.succeeded())
         return juce::Result::fail("The firmware server is currently unavailable.");
 
@@ -46,6 +43,7 @@ juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& list,
     const auto read = readListBody(address, body, cancelled);
     if (read.setUpFailure.isNotEmpty())
         return juce::Result::fail(read.setUpFailure);
+    serverFailure = read.failure;
     if (!read.succeeded())
         return juce::Result::fail("Error connecting to server");
     return firmwaresFromListBody(pid, body.getMemoryBlock(), list);

@@ -34,6 +34,11 @@ juce::String FirmwareDownload::getFailure() const
     return finished ? failure : juce::String();
 }
 
+juce::String FirmwareDownload::getServerFailure() const
+{
+    return finished ? serverFailure : juce::String();
+}
+
 bool FirmwareDownload::download()
 {
     {
@@ -47,6 +52,7 @@ bool FirmwareDownload::download()
                                                 length = total;
                                             });
         failure = answer.setUpFailure;
+        serverFailure = answer.failure;
         if (!answer.succeeded())
             return false;
         if (!answer.endMarked && expectedSha256.isEmpty())

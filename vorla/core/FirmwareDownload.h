@@ -31,6 +31,8 @@ public:
     // download failed (libcurl could not be set up, the server did not mark the file's end), or
     // empty.
     juce::String getFailure() const;
+    // Once finished with an error: curl's words for why the server failed, or empty.
+    juce::String getServerFailure() const;
 
     // Bytes received so far, and the whole length (0 while not known). Any thread.
     juce::int64 getReceived() const { return received; }
@@ -49,6 +51,7 @@ private:
     std::atomic<bool> cancelled{false};
     std::atomic<juce::int64> received{0}, length{0};
     juce::String failure; // written before `finished`
+    juce::String serverFailure;
 
     std::atomic<bool> failed{false};
     std::atomic<bool> finished{false};

@@ -20,7 +20,7 @@ FirmwareListFetch::~FirmwareListFetch()
 
 void FirmwareListFetch::run()
 {
-    result = Product::fetchAvailableFirmwares(pid, list, cancelled);
+    result = Product::fetchAvailableFirmwares(pid, list, cancelled, serverFailure);
     finished = true;
 }
 } // namespace vorla

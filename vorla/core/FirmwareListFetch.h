@@ -22,6 +22,8 @@ public:
     // (a tree of type FirmwareList::type without children when none came).
     const juce::Result& getResult() const { return result; }
     const juce::ValueTree& getList() const { return list; }
+    // Meaningful once finished: curl's words for why the server failed, or empty.
+    const juce::String& getServerFailure() const { return serverFailure; }
 
     // Ends the fetch soon, as an error; callable from any thread.
     void cancel() { cancelled = true; }
@@ -32,6 +34,7 @@ private:
     const int pid;
     juce::ValueTree list;
     juce::Result result = juce::Result::ok();
+    juce::String serverFailure;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
 };

@@ -1,5 +1,7 @@
 #include "vorla/core/FirmwareServer.h"
 
+#include "vorla/core/ProductIds.h"
+
 namespace vorla::FirmwareServer
 {
 namespace
@@ -14,6 +16,12 @@ juce::URL getBaseAddress()
 {
     const juce::ScopedLock lock(addressLock);
     return addressForTesting.isEmpty() ? productionAddress : addressForTesting;
+}
+
+juce::URL listAddressFor(int pid)
+{
+    return getBaseAddress().getChildURL(
+        pid == PID_STELMPRO_X || pid == PID_STELMPRO_XS ? "firmware-special.xml" : "firmware.xml");
 }
 
 juce::String allowedProtocols(const juce::URL& address)

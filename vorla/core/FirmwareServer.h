@@ -8,6 +8,9 @@ namespace vorla::FirmwareServer
 // The address every list and file path is relative to; ends in "/".
 juce::URL getBaseAddress();
 
+// The address of the firmware list that holds a product's versions.
+juce::URL listAddressFor(int pid);
+
 // Points the base address elsewhere (a loopback server); an empty URL restores the maker's address.
 void setBaseAddressForTesting(const juce::URL& base);
 

@@ -41,9 +41,11 @@ public:
 
     // Fills `list` with the product's entries of the firmware server's version list, in server
     // order; the result's message says what went wrong. `cancelled` turning true ends the fetch
-    // soon, as an error.
+    // soon, as an error. `serverFailure` gets, when the server could not be reached or answered
+    // with an error, curl's words for why (WebRequest::Answer::failure).
     static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& list,
-                                                const std::atomic<bool>& cancelled);
+                                                const std::atomic<bool>& cancelled,
+                                                juce::String& serverFailure);
     static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& list);
 
 private:

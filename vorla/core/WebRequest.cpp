@@ -109,6 +109,7 @@ WebRequest::Answer WebRequest::get(const juce::URL& url, const Options& options,
         return answer;
     }
 
+    char curlError[CURL_ERROR_SIZE] = {};
     Transfer transfer{body, options.maxBytes, options.statusOnly || body == nullptr, cancelled, progress};
     const auto address = url.toString(true);
     auto* handle = curl.get();
@@ -132,7 +133,7 @@ WebRequest::Answer WebRequest::get(const juce::URL& url, const Options& options,
         set(CURLOPT_WRITEFUNCTION, writeBody) && set(CURLOPT_WRITEDATA, &transfer) &&
         set(CURLOPT_NOPROGRESS, 0L) && set(CURLOPT_XFERINFOFUNCTION, onProgress) &&
         set(CURLOPT_XFERINFODATA, &transfer) && set(CURLOPT_HEADERFUNCTION, onHeader) &&
-        set(CURLOPT_HEADERDATA, &transfer);
+        set(CURLOPT_HEADERDATA, &transfer) && set(CURLOPT_ERRORBUFFER, curlError);
     if (!configured)
     {
         answer.setUpFailure = setUpFailure(refused);
@@ -151,6 +152,10 @@ WebRequest::Answer WebRequest::get(const juce::URL& url, const Options& options,
     answer.received = code == CURLE_OK || (code == CURLE_WRITE_ERROR && transfer.stoppedAtBody);
     answer.status = static_cast<int>(status);
     answer.endMarked = length >= 0 || transfer.chunked || version >= CURL_HTTP_VERSION_2_0;
+    if (!answer.received && !cancelled)
+        answer.failure = curlError[0] != 0 ? juce::String(curlError) : juce::String(curl_easy_strerror(code));
+    else if (answer.received && !answer.succeeded())
+        answer.failure = "The requested URL returned error: " + juce::String(answer.status);
     return answer;
 }
 } // namespace vorla

@@ -41,6 +41,10 @@ public:
         // Set when libcurl could not be set up for the request, which was then never sent: says
         // so, for the user.
         juce::String setUpFailure;
+        // Set when the request was sent and failed: why, in curl's own words, which name the host
+        // where it matters ("Failed to connect to host port 443 ...", "Could not resolve host: ...",
+        // "The requested URL returned error: 404"). Empty when it succeeded or was cancelled.
+        juce::String failure;
 
         bool succeeded() const { return received && status >= 200 && status <= 299; }
     };
