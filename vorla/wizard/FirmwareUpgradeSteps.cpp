@@ -303,6 +303,8 @@ void FirmwareUpgradeComponent::loadLocalFirmware()
     const auto name = chosen.getFileNameWithoutExtension().toLowerCase().trim();
     const auto refuse = [&](const juce::String& reason)
     {
+        // The next chooser opens in the same folder, with no name filled in.
+        programFile = chosen.getParentDirectory();
         setHeading(chosen.getFileName() + " cannot be written: choose another firmware file");
         showMessage(juce::MessageBoxIconType::WarningIcon, "Load File", reason);
     };
