@@ -87,13 +87,13 @@ int run(const juce::StringArray& args, const Console& console)
     }
     if (args.isEmpty())
         return console.fail(ExitCode::usage, "no command; see tesk --help");
-    if (args[0] == "help")
-        return help(juce::StringArray(args.begin() + 1, args.size() - 1), console);
     if (asksForHelp(args))
     {
         const auto named = commandNames().contains(args[0]);
         return help(named ? juce::StringArray(args[0]) : juce::StringArray(), console);
     }
+    if (args[0] == "help")
+        return help(juce::StringArray(args.begin() + 1, args.size() - 1), console);
 
     for (const auto& command : commands)
     {

@@ -72,6 +72,8 @@ juce::String nearest(const juce::String& typed, const juce::StringArray& candida
     for (const auto& candidate : candidates)
     {
         const auto distance = editDistance(typed, candidate);
+        if (distance > limit)
+            continue;
         if (distance < best)
         {
             best = distance;

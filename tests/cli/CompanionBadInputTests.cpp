@@ -97,7 +97,7 @@ TEST_F(CompanionTest, EveryBadInputGivesOneLineAndItsExitCodeAndLeavesNothingBeh
          "tesk: send: Other Synth: not a Dravin Quib model by its name; give --pid, for a Dravin Quib " +
              models},
         {{"send", "missing.tesk", "Dravin 5 Quib"}, 3, "tesk: missing.tesk: no such file"},
-        {{"send", "sub", "Dravin 5 Quib"}, 3, "tesk: sub: no such file"},
+        {{"send", "sub", "Dravin 5 Quib"}, 3, "tesk: sub: not a regular file"},
         {{"send", "notxml.tesk", "Dravin 5 Quib"},
          3,
          "tesk: notxml.tesk: could not load mapping data: not a complete mapping file"},

@@ -225,7 +225,7 @@ TEST_F(CompanionUpgradeTest, AnUpgradePortThatWasThereBeforeTheRequestIsNotTaken
 
     const auto outcome = run({"upgrade", "dravin_5_quib_2.0.bin", "Dravin 5 Quib"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.err, "tesk: an upgrade port named \"Vorla firmware upgrade\" was there before the "
+    EXPECT_EQ(outcome.err, "tesk: upgrade failed: an upgrade port named \"Vorla firmware upgrade\" was there before the "
                            "request; not guessing which one is this device\n");
     EXPECT_EQ(device.controller.getUpgradeState().connects, 0);
     EXPECT_EQ(waiting.getUpgradeState().connects, 0);

@@ -317,7 +317,7 @@ TEST_F(WizardStep, selectFirmwareDoesNotRunTwiceAtOnce)
     EXPECT_EQ(dialogs.chooserTitles.size(), 2) << "the step runs again once it has ended";
 }
 
-TEST_F(WizardStep, aHugeFileIsRefusedAtUploadWithoutBeingRead)
+TEST_F(WizardStep, aHugeFileIsRefusedWhenChosenWithoutBeingRead)
 {
     addPorts("Vorla firmware upgrade");
     makeWizard(143, false);
@@ -330,13 +330,13 @@ TEST_F(WizardStep, aHugeFileIsRefusedAtUploadWithoutBeingRead)
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), 8ull << 30);
     dialogs.fileAnswers.push_back([huge] { return huge; });
     click(4);
-    ASSERT_EQ(wizard().getCurrentStep(), 3);
+    EXPECT_EQ(wizard().getCurrentStep(), 2) << "the wizard stays where another file can be chosen";
 
-    click(5);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, juce::MessageBoxIconType::WarningIcon);
-    EXPECT_EQ(dialogs.messages[0].title, "Firmware Upgrade Error");
-    EXPECT_EQ(dialogs.messages[0].text, "Wrong file or cannot find this file!");
+    EXPECT_EQ(dialogs.messages[0].title, "Load File");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "dravin_5_quib_9.9.bin: 8589934592 bytes; a firmware image has 512 to 63487 bytes");
 }
 
 TEST_F(WizardStep, afterAFailedUploadOnlyConnectIsEnabledAndTheNamesAreEmpty)
