@@ -47,9 +47,6 @@ EDITED_RECORD = {
     "suExPiMo": ["0B B1 42 7F 00 F0", "0B B4 0E 00 7F F0", "0E E5 01 00 00", "0B B6 06 00 00"],
     "ud": ["0B B7 0B 40 00", "0B B8 10 40 00"],
 }
-# The map holds 0 as the pitch wheel's value where the factory record holds 1; a loaded file
-# writes the map's value.
-LOADED_RECORD = dict(EDITED_RECORD, suExPiMo=EDITED_RECORD["suExPiMo"][:2] + ["0E E5 00 00 00", "0B B6 06 00 00"])
 PRODUCT_8QUIB = 145
 
 
@@ -128,7 +125,7 @@ def body(s):
     check(all(b[1] == "0" for b in statuses), f"after loading the factory file the channels are {statuses}")
     load(s, window, edited_file)
     s.screenshot("edited-file-loaded")
-    check_record(send_and_expect_done(s, window, 3), LOADED_RECORD, "after loading the edited file")
+    check_record(send_and_expect_done(s, window, 3), EDITED_RECORD, "after loading the edited file")
 
     firmware_upgrade_opened_and_closed(s, window)
     s.click_centre(window, KEYBOARD)
