@@ -54,7 +54,15 @@ def body(s):
     s.choose_in_box(window, MODE_BOX, 1)
     s.click_to_open(window, LOAD_FILE, "Load Mapping")
     s.screenshot("load-dialog-in-maps")
-    s.choose_file("Load Mapping", "studio-b.tesk")
+    # A bare name is taken at the first Return only in the folder the chooser shows; a second
+    # Return would reach the editor.
+    chooser = s.wait_for_window("Load Mapping")
+    s.activate(chooser)
+    size = s.info(chooser)
+    s.click(chooser, size["width"] // 2, size["height"] - 63)
+    s.type_text("studio-b.tesk")
+    s.key("Return")
+    harness.wait_until("the load chooser to close", lambda: chooser not in s.find_windows("Load Mapping"))
     dump = send(s, window)
     check(dump["modeIndex"] == SAMPLITUDE, f"the saved Samplitude map loaded again: mode index {dump['modeIndex']}")
     s.quit_with_escape(window)
