@@ -1,5 +1,7 @@
 #include "app/InstanceHandOver.h"
 
+#include "device/AbstractSocketName.h"
+
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -8,16 +10,17 @@
 #include <utility>
 
 #include <poll.h>
-#include <pwd.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace InstanceHandOver
 {
 namespace
 {
+using AbstractSocketName::addressOf;
+using AbstractSocketName::userName;
+
 // The instance's receipt: the message was taken.
 constexpr char receipt = '+';
 // How long the instance waits for a launch of this user's to send its whole message.
@@ -31,37 +34,9 @@ juce::String& nameForTesting()
     return name;
 }
 
-struct Address
-{
-    sockaddr_un address{};
-    socklen_t length = 0;
-    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
-};
-
-// The abstract name: a leading zero byte, then the name, not terminated.
-Address addressOf(const juce::String& name)
-{
-    Address a;
-    a.address.sun_family = AF_UNIX;
-    const auto bytes = std::min(name.getNumBytesAsUTF8(), sizeof a.address.sun_path - 1);
-    std::memcpy(a.address.sun_path + 1, name.toRawUTF8(), bytes);
-    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes);
-    return a;
-}
-
 juce::String nameAt(const juce::String& first, int index)
 {
     return index == 0 ? first : first + "-" + juce::String(index);
-}
-
-juce::String userName(uid_t uid)
-{
-    passwd entry{};
-    passwd* found = nullptr;
-    std::array<char, 1024> buffer{};
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-        return juce::String::fromUTF8(found->pw_name);
-    return "number " + juce::String(static_cast<juce::int64>(uid));
 }
 
 // Waits for `events` on `fd` until `deadline`; false when the time ran out first.
@@ -115,7 +90,7 @@ struct Peer
 
 // Connects to whatever listens on `address`. A full backlog means busy, not gone: retried until
 // `deadline`.
-Peer connectTo(const Address& address, juce::uint32 deadline)
+Peer connectTo(const AbstractSocketName::Address& address, juce::uint32 deadline)
 {
     Peer peer;
     for (;;)

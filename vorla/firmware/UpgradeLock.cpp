@@ -1,5 +1,7 @@
 #include "vorla/firmware/UpgradeLock.h"
 
+#include "device/AbstractSocketName.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -9,17 +11,18 @@
 #include <fstream>
 #include <poll.h>
 #include <pthread.h>
-#include <pwd.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace vorla
 {
 namespace
 {
+using AbstractSocketName::addressOf;
+using AbstractSocketName::userName;
+
 // What a holder's answer begins with, so that a caller can tell this program from whatever else
 // has taken the name.
 constexpr char answerPrefix[] = "Dravin Quib Tesk upgrade lock: ";
@@ -38,34 +41,6 @@ juce::String& nameForTesting()
 {
     static juce::String name;
     return name;
-}
-
-struct Address
-{
-    sockaddr_un address{};
-    socklen_t length = 0;
-    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
-};
-
-// The abstract name: a leading zero byte, then the name, not terminated.
-Address addressOf(const juce::String& name)
-{
-    Address a;
-    a.address.sun_family = AF_UNIX;
-    const auto bytes = std::min(name.getNumBytesAsUTF8(), sizeof a.address.sun_path - 1);
-    std::memcpy(a.address.sun_path + 1, name.toRawUTF8(), bytes);
-    a.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes);
-    return a;
-}
-
-juce::String userName(uid_t uid)
-{
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[1024];
-    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-        return juce::String::fromUTF8(found->pw_name);
-    return "number " + juce::String(static_cast<juce::int64>(uid));
 }
 
 // Text that another user's process sent, shown only as one short line of printable ASCII, which no
@@ -101,7 +76,7 @@ struct Holder
     juce::String answer;
 };
 
-Holder askHolder(const Address& address)
+Holder askHolder(const AbstractSocketName::Address& address)
 {
     Holder holder;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
