@@ -7,7 +7,8 @@ mapping data" and leave the editor working."""
 import xml.etree.ElementTree as ElementTree
 
 import harness
-from editor_layout import KEYBOARD, LOAD_FILE, OCTAVE_BOX, SAVE_FILE, SEND_DATA
+from editor_layout import KEYBOARD, OCTAVE_BOX, SAVE_FILE
+from editor_steps import load, send
 from harness import check
 
 HOSTILE_FILES = {
@@ -21,22 +22,6 @@ HOSTILE_FILES = {
 def keyboard_of(path):
     root = ElementTree.parse(path).getroot()
     return root, next(c for c in root.iter("control") if c.get("id") == "1")
-
-
-def send(s, window):
-    logged, dumps = len(s.windows_logged()), len(s.dumps())
-    s.activate(window)
-    s.click_to_open(window, SEND_DATA, "Send Mapping")
-    message = s.wait_for_message_box("Send Mapping", since=logged)
-    check(message == "Done!", f'"Send Mapping" says "{message}"')
-    s.close_message_box("Send Mapping")
-    return s.wait_for_dumps(dumps + 1)[-1]
-
-
-def load(s, window, path):
-    s.activate(window)
-    s.click_to_open(window, LOAD_FILE, "Load Mapping")
-    s.choose_file("Load Mapping", path)
 
 
 def body(s):

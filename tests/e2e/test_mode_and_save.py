@@ -6,21 +6,12 @@ the folder it was saved in."""
 import os
 
 import harness
-from editor_layout import LOAD_FILE, MOD_WHEEL, MODE_BOX, SAVE_FILE, SEND_DATA
+from editor_layout import LOAD_FILE, MOD_WHEEL, MODE_BOX, SAVE_FILE
+from editor_steps import send
 from harness import check
 
 # The mode index a dump carries is the mode id plus one.
 LOGIC, SAMPLITUDE = 3, 4
-
-
-def send(s, window):
-    logged, dumps = len(s.windows_logged()), len(s.dumps())
-    s.activate(window)
-    s.click_to_open(window, SEND_DATA, "Send Mapping")
-    message = s.wait_for_message_box("Send Mapping", since=logged)
-    check(message == "Done!", f'"Send Mapping" says "{message}"')
-    s.close_message_box("Send Mapping")
-    return s.wait_for_dumps(dumps + 1)[-1]
 
 
 def body(s):

@@ -12,21 +12,12 @@ each seen by a user of an earlier release:
 import xml.etree.ElementTree as ElementTree
 
 import harness
-from editor_layout import CHANNEL_BOX, LOAD_FILE, MOD_WHEEL, SAVE_FILE, SEND_DATA
+from editor_layout import CHANNEL_BOX, MOD_WHEEL, SAVE_FILE
+from editor_steps import load, send
 from harness import check
 
 MOD_WHEEL_RECORD = 3
 SUSTAIN_RECORD = 0
-
-
-def send(s, window):
-    logged, dumps = len(s.windows_logged()), len(s.dumps())
-    s.activate(window)
-    s.click_to_open(window, SEND_DATA, "Send Mapping")
-    message = s.wait_for_message_box("Send Mapping", since=logged)
-    check(message == "Done!", f'"Send Mapping" says "{message}"')
-    s.close_message_box("Send Mapping")
-    return s.wait_for_dumps(dumps + 1)[-1]
 
 
 def save(s, window, path):
@@ -35,12 +26,6 @@ def save(s, window, path):
     s.choose_file("Save Mapping", path)
     harness.wait_until("the saved file", lambda: harness.os.path.exists(path))
     return {c.get("id"): c.attrib for c in ElementTree.parse(path).getroot().iter("control")}
-
-
-def load(s, window, path):
-    s.activate(window)
-    s.click_to_open(window, LOAD_FILE, "Load Mapping")
-    s.choose_file("Load Mapping", path)
 
 
 def saved_then_loaded(s, window):
