@@ -15,6 +15,7 @@
 #include "model/MessageTypes.h"
 #include "model/Tags.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/support/RecordBytes.h"
 #include "tools/simcontroller/SimulatedController.h"
 
 #include <sstream>
@@ -67,25 +68,16 @@ std::vector<juce::ValueTree> factoryAndRandomMaps(int randomPerMode)
 
 juce::String recordText()
 {
-    juce::StringArray bytes;
-    for (const auto b : MappingDump::recordBytes())
-        bytes.add(juce::String::toHexString(b).paddedLeft('0', 2));
-    return bytes.joinIntoString(" ");
+    return hexOf(MappingDump::recordBytes());
 }
 
 juce::String dumpText(const DecodedDump& dump)
 {
-    juce::StringArray parts{juce::String(dump.productId), juce::String(dump.modeIndex)};
-    const auto add = [&parts](const auto& record)
-    {
-        for (const auto b : record)
-            parts.add(juce::String::toHexString(b).paddedLeft('0', 2));
-    };
-    add(dump.piano);
+    juce::StringArray parts{juce::String(dump.productId), juce::String(dump.modeIndex), hexOf(dump.piano)};
     for (const auto& record : dump.suExPiMo)
-        add(record);
+        parts.add(hexOf(record));
     for (const auto& record : dump.ud)
-        add(record);
+        parts.add(hexOf(record));
     return parts.joinIntoString(" ");
 }
 
