@@ -2,9 +2,9 @@
 # Builds and runs the tests, printing how long each stage took.
 #   bash scripts/test.sh          the full tier (CI's): the unit and component tests under
 #                                 AddressSanitizer and UndefinedBehaviorSanitizer and the leak runs,
-#                                 then every test (unit, component, on-screen, package) through
-#                                 ctest, then every fuzz target for 30 s on the committed corpus and
-#                                 the kept regression inputs
+#                                 then every test (unit, component, on-screen, package, the guide's
+#                                 pictures) through ctest, then every fuzz target for 30 s on the
+#                                 committed corpus and the kept regression inputs
 #   bash scripts/test.sh --fast   the fast tier: one build (CMake preset "fast", folder build-fast)
 #                                 and the unit and component tests (ctest label "fast"); no
 #                                 sanitizer, fuzzing, display, package or benchmarks
