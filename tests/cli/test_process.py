@@ -6,26 +6,15 @@ import argparse
 import json
 import os
 import selectors
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-CUBASE_MAP = """<?xml version="1.0" encoding="UTF-8"?>
-<map mode="Cubase" name="Cubase (MCP)">
-  <controls>
-    <control id="1" kind="piano" type="note" chan="1" value="0" octave="8"/>
-    <control id="2" kind="pedal-and-wheel" type="cc" chan="1" value="0" sustain="1"/>
-    <control id="3" kind="pedal-and-wheel" type="cc" chan="1" value="0"/>
-    <control id="4" kind="pedal-and-wheel" type="pitch" chan="1" value="0"/>
-    <control id="5" kind="pedal-and-wheel" type="cc" chan="1" value="0"/>
-    <control id="6" kind="jog-wheel" type="cc" chan="1" value="5"/>
-    <control id="7" kind="jog-wheel" type="cc" chan="1" value="6"/>
-  </controls>
-</map>
-"""
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from companion_home import EARLIER_CUBASE_MAP, CompanionHome  # noqa: E402
+
 
 SETTINGS_FILES = ["/var/VorlaAudio/Mirn/Mirn.conf"]
 
@@ -53,16 +42,16 @@ def read_line_until(proc, wanted, seconds):
     return False
 
 
-def start_upgrade(program, work, env, size, **slow):
+def start_upgrade(companion, size, **slow):
     """Starts `tesk upgrade` of a random image of `size` bytes with the simulator slowed as asked."""
-    with open(os.path.join(work, "dravin_5_quib_3.0.bin"), "wb") as f:
+    with open(os.path.join(companion.work, "dravin_5_quib_3.0.bin"), "wb") as f:
         f.write(os.urandom(size))
-    return subprocess.Popen([program, "upgrade", "dravin_5_quib_3.0.bin", "Dravin 5 Quib"], cwd=work,
-                            env=dict(env, **slow), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return subprocess.Popen([companion.program, "upgrade", "dravin_5_quib_3.0.bin", "Dravin 5 Quib"], cwd=companion.work,
+                            env=dict(companion.env, **slow), stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
-def interrupt_upload(program, work, env, report):
-    proc = start_upgrade(program, work, env, 63487, TESK_SIM_ANSWER_DELAY_MS="40")
+def interrupt_upload(companion):
+    proc = start_upgrade(companion, 63487, TESK_SIM_ANSWER_DELAY_MS="40")
     try:
         assert read_line_until(proc, "Installing... 2", 60), "the upload did not get under way"
         proc.send_signal(signal.SIGINT)
@@ -74,24 +63,25 @@ def interrupt_upload(program, work, env, report):
     assert (proc.returncode, err) == (130, "tesk: upgrade interrupted; the device was sent the closing reset\n"), \
         (proc.returncode, err)
 
-    with open(report, encoding="utf-8") as f:
+    with open(companion.report, encoding="utf-8") as f:
         upgrade = json.load(f)["upgrade"]
     assert 0 < upgrade["packetsWritten"] < 124, upgrade["packetsWritten"]
     assert upgrade["faults"] == [], "the upload ended inside a packet: " + str(upgrade["faults"])
     assert upgrade["resets"] == 1, "no closing reset reached the device"
     assert upgrade["erased"] and upgrade["mode"] in ("restarting", "upgrade"), \
         "a stopped write left the device with firmware: " + str(upgrade)
-    os.remove(os.path.join(work, "dravin_5_quib_3.0.bin"))
+    os.remove(os.path.join(companion.work, "dravin_5_quib_3.0.bin"))
 
 
 def padded(image):
     return image + bytes(-len(image) % 512)  # the last packet is filled with zeros
 
 
-def two_upgrades_at_once(program, work, env):
+def two_upgrades_at_once(companion):
     """Two upgrades started together, each with a controller of its own but one machine (one lock
     name): exactly one upgrades its device byte for byte, the other is refused at once and never
     touches its device."""
+    program, work, env = companion.program, companion.work, companion.env
     image = os.urandom(20000)
     with open(os.path.join(work, "dravin_5_quib_3.1.bin"), "wb") as f:
         f.write(image)
@@ -127,11 +117,11 @@ def two_upgrades_at_once(program, work, env):
     os.remove(os.path.join(work, "dravin_5_quib_3.1.bin"))
 
 
-def interrupt_restart(program, work, env, report, twice):
+def interrupt_restart(companion, twice):
     """Ctrl-C while the device restarts into upgrade mode: once, and the companion waits for the
     upgrade port, resets it and says so; twice, and it ends at once, saying the device may be left
     in upgrade mode (it is: the run ended before the port came)."""
-    proc = start_upgrade(program, work, env, 4096, TESK_SIM_RESTART_DELAY_MS="4000")
+    proc = start_upgrade(companion, 4096, TESK_SIM_RESTART_DELAY_MS="4000")
     try:
         assert read_line_until(proc, "Restarting...", 30), "the request did not go out"
         proc.send_signal(signal.SIGINT)
@@ -143,7 +133,7 @@ def interrupt_restart(program, work, env, report, twice):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
-    with open(report, encoding="utf-8") as f:
+    with open(companion.report, encoding="utf-8") as f:
         upgrade = json.load(f)["upgrade"]
     if twice:
         assert (proc.returncode, err) == (
@@ -157,7 +147,7 @@ def interrupt_restart(program, work, env, report, twice):
         # Reset in upgrade mode; with the slow restart it may still be on its way back at exit.
         assert upgrade["mode"] in ("ordinary", "restarting") and upgrade["resets"] == 1, upgrade
         assert upgrade["connects"] == 0 and upgrade["packetsWritten"] == 0, upgrade
-    os.remove(os.path.join(work, "dravin_5_quib_3.0.bin"))
+    os.remove(os.path.join(companion.work, "dravin_5_quib_3.0.bin"))
 
 
 def main():
@@ -165,24 +155,14 @@ def main():
     parser.add_argument("--program", required=True)
     args = parser.parse_args()
 
-    home = tempfile.mkdtemp(prefix="tesk-cli-")
-    try:
-        report = os.path.join(home, "report.json")
-        env = dict(os.environ, HOME=home, TESK_SIM_REPORT=report,
-                   TESK_UPGRADE_LOCK="dravin-quib-tesk-upgrade " + home)
-        work = os.path.join(home, "work")
-        os.mkdir(work)
-        with open(os.path.join(work, "cubase.tesk"), "w", encoding="utf-8") as f:
-            f.write(CUBASE_MAP)
+    with CompanionHome(args.program, "tesk-cli-") as companion:
+        run = companion.run
+        companion.write("cubase.tesk", EARLIER_CUBASE_MAP)
         settings_before = [stat_of(p) for p in SETTINGS_FILES]
-
-        def run(*argv):
-            return subprocess.run([os.path.abspath(args.program), *argv], cwd=work, env=env, capture_output=True, text=True,
-                                  timeout=60)
 
         sent = run("send", "cubase.tesk", "Dravin 5 Quib")
         assert (sent.returncode, sent.stdout, sent.stderr) == (0, "", ""), sent
-        with open(report, encoding="utf-8") as f:
+        with open(companion.report, encoding="utf-8") as f:
             dumps = json.load(f)["dumps"]
         assert len(dumps) == 1, dumps
         assert dumps[0]["faults"] == [], dumps[0]
@@ -214,23 +194,20 @@ def main():
         for argv in (("help", "send"), ("send", "--help")):
             shown = run(*argv)
             assert shown.returncode == 0 and shown.stdout.startswith("Usage: tesk send [--pid ID] FILE PORT\n"), shown
-        exported = subprocess.run([os.path.abspath(args.program), "export", "--pid", "143", "cubase.tesk", "-"],
-                                  cwd=work, env=env, capture_output=True, timeout=60)
+        exported = run("export", "--pid", "143", "cubase.tesk", "-", text=False)
         assert exported.returncode == 0 and exported.stdout.startswith(b"MThd") and exported.stderr == b"", exported
 
-        interrupt_upload(os.path.abspath(args.program), work, env, report)
-        interrupt_restart(os.path.abspath(args.program), work, env, report, twice=False)
-        interrupt_restart(os.path.abspath(args.program), work, env, report, twice=True)
-        two_upgrades_at_once(os.path.abspath(args.program), work, env)
+        interrupt_upload(companion)
+        interrupt_restart(companion, twice=False)
+        interrupt_restart(companion, twice=True)
+        two_upgrades_at_once(companion)
 
         version = run("--version")
         assert version.returncode == 0 and version.stdout.startswith("tesk (Dravin Quib Tesk) "), version
 
-        assert sorted(os.listdir(home)) == ["report.json", "work"], os.listdir(home)
-        assert sorted(os.listdir(work)) == ["cubase.tesk"], os.listdir(work)
+        assert sorted(os.listdir(companion.home)) == ["report.json", "work"], os.listdir(companion.home)
+        assert sorted(os.listdir(companion.work)) == ["cubase.tesk"], os.listdir(companion.work)
         assert [stat_of(p) for p in SETTINGS_FILES] == settings_before, "the settings file changed"
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
     print("companion process behaves")
     return 0
 

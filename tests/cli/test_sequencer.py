@@ -4,24 +4,12 @@ that there are no ports and why. Skipped (77) where the sequencer opens."""
 
 import argparse
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
-MAP = """<?xml version="1.0" encoding="UTF-8"?>
-<map mode="Cubase" name="Cubase (MCP)">
-  <controls>
-    <control id="1" kind="piano" type="note" chan="1" value="0" octave="8"/>
-    <control id="2" kind="pedal-and-wheel" type="cc" chan="1" value="0" sustain="1"/>
-    <control id="3" kind="pedal-and-wheel" type="cc" chan="1" value="0"/>
-    <control id="4" kind="pedal-and-wheel" type="pitch" chan="1" value="0"/>
-    <control id="5" kind="pedal-and-wheel" type="cc" chan="1" value="0"/>
-    <control id="6" kind="jog-wheel" type="cc" chan="1" value="5"/>
-    <control id="7" kind="jog-wheel" type="cc" chan="1" value="6"/>
-  </controls>
-</map>
-"""
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from companion_home import EARLIER_CUBASE_MAP, CompanionHome  # noqa: E402
+
 
 
 def main():
@@ -29,14 +17,9 @@ def main():
     parser.add_argument("--program", required=True)
     args = parser.parse_args()
 
-    work = tempfile.mkdtemp(prefix="tesk-sequencer-")
-    try:
-        with open(os.path.join(work, "map.tesk"), "w", encoding="utf-8") as f:
-            f.write(MAP)
-
-        def run(*argv):
-            return subprocess.run([os.path.abspath(args.program), *argv], cwd=work, capture_output=True, text=True,
-                                  timeout=60, env=dict(os.environ, HOME=work))
+    with CompanionHome(args.program, "tesk-sequencer-") as companion:
+        run = companion.run
+        companion.write("map.tesk", EARLIER_CUBASE_MAP)
 
         ports = run("ports")
         if ports.returncode == 0:
@@ -53,8 +36,6 @@ def main():
             failed = run(*argv)
             assert (failed.returncode, failed.stdout, failed.stderr) == (
                 4, "", f"tesk: Dravin 5 Quib: device does not exist; there are no MIDI {direction}: {reason}\n"), failed
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
     print("a machine without the sequencer is told so")
     return 0
 

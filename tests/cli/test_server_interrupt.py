@@ -3,12 +3,14 @@ companion ends at once with the interruption's exit code, long before the list's
 
 import argparse
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from companion_home import CompanionHome  # noqa: E402
 
 FWSERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "fwserver", "fwserver.py")
 LIST = '<firmwares><firmware pid="143" name="x" version="3.0" fw="x.bin"/></firmwares>\n'
@@ -38,41 +40,41 @@ def main():
     parser.add_argument("--program", required=True)
     args = parser.parse_args()
 
-    home = tempfile.mkdtemp(prefix="tesk-server-interrupt-")
-    server = proc = None
-    try:
-        root = os.path.join(home, "served")
-        os.mkdir(root)
-        with open(os.path.join(root, "firmware.xml"), "w", encoding="utf-8") as f:
-            f.write(LIST)
-        port_file = os.path.join(home, "port")
-        log = os.path.join(home, "requests.log")
-        server = subprocess.Popen([sys.executable, FWSERVER, "--root", root, "--port-file", port_file, "--log", log],
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-        assert wait_until(lambda: os.path.exists(port_file), 30), "the firmware server did not start"
-        with open(port_file, encoding="utf-8") as f:
-            port = int(f.read())
+    with CompanionHome(args.program, "tesk-server-interrupt-") as companion:
+        home = companion.home
+        server = proc = None
+        try:
+            root = os.path.join(home, "served")
+            os.mkdir(root)
+            with open(os.path.join(root, "firmware.xml"), "w", encoding="utf-8") as f:
+                f.write(LIST)
+            port_file = os.path.join(home, "port")
+            log = os.path.join(home, "requests.log")
+            server = subprocess.Popen([sys.executable, FWSERVER, "--root", root, "--port-file", port_file, "--log", log],
+                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+            assert wait_until(lambda: os.path.exists(port_file), 30), "the firmware server did not start"
+            with open(port_file, encoding="utf-8") as f:
+                port = int(f.read())
 
-        env = dict(os.environ, HOME=home, TESK_FIRMWARE_SERVER=f"http://127.0.0.1:{port}/trickle/")
-        proc = subprocess.Popen([os.path.abspath(args.program), "upgrade", "--server", "Dravin 5 Quib"], cwd=home,
-                                env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            env = dict(companion.env, TESK_FIRMWARE_SERVER=f"http://127.0.0.1:{port}/trickle/")
+            proc = subprocess.Popen([companion.program, "upgrade", "--server", "Dravin 5 Quib"], cwd=companion.work,
+                                    env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
-        # The reachability test, then the read that trickles.
-        assert wait_until(lambda: len(requests_in(log)) >= 2, 30), requests_in(log)
-        assert proc.poll() is None, "tesk ended before the interruption"
-        started = time.monotonic()
-        proc.send_signal(signal.SIGINT)
-        _, err = proc.communicate(timeout=60)
-        seconds = time.monotonic() - started
-        assert (proc.returncode, err) == (130, "tesk: upgrade interrupted\n"), (proc.returncode, err)
-        assert seconds < ENDS_WITHIN_SECONDS, f"ended {seconds:.2f} s after Ctrl-C"
-        print(f"[  figure  ] list fetch interrupted: tesk ended {seconds:.2f} s after Ctrl-C")
-    finally:
-        for child in (proc, server):
-            if child is not None and child.poll() is None:
-                child.kill()
-                child.wait()
-        shutil.rmtree(home, ignore_errors=True)
+            # The reachability test, then the read that trickles.
+            assert wait_until(lambda: len(requests_in(log)) >= 2, 30), requests_in(log)
+            assert proc.poll() is None, "tesk ended before the interruption"
+            started = time.monotonic()
+            proc.send_signal(signal.SIGINT)
+            _, err = proc.communicate(timeout=60)
+            seconds = time.monotonic() - started
+            assert (proc.returncode, err) == (130, "tesk: upgrade interrupted\n"), (proc.returncode, err)
+            assert seconds < ENDS_WITHIN_SECONDS, f"ended {seconds:.2f} s after Ctrl-C"
+            print(f"[  figure  ] list fetch interrupted: tesk ended {seconds:.2f} s after Ctrl-C")
+        finally:
+            for child in (proc, server):
+                if child is not None and child.poll() is None:
+                    child.kill()
+                    child.wait()
     print("Ctrl-C ends the list fetch")
     return 0
 

@@ -4,10 +4,12 @@ be read until memory runs out). Each command ends at once with a line that says 
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from companion_home import CompanionHome  # noqa: E402
 
 BOUND_S = 20
 
@@ -21,14 +23,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     args = parser.parse_args()
-    program = os.path.abspath(args.program)
-
-    home = tempfile.mkdtemp(prefix="tesk-special-")
-    try:
-        env = dict(os.environ, HOME=home, TESK_SIM_REPORT=os.path.join(home, "report.json"),
-                   TESK_UPGRADE_LOCK="dravin-quib-tesk-upgrade " + home)
-        work = os.path.join(home, "work")
-        os.mkdir(work)
+    with CompanionHome(args.program, "tesk-special-") as companion:
+        work = companion.work
         firmware = "dravin_5_quib_3.0.bin"
         cases = [
             (["send", "x.tesk", "Dravin 5 Quib"], "x.tesk", 3, "tesk: x.tesk: not a regular file\n"),
@@ -45,8 +41,7 @@ def main():
                 path = os.path.join(work, name)
                 make(path)
                 try:
-                    run = subprocess.run([program, *argv], cwd=work, env=env, capture_output=True, text=True,
-                                         timeout=BOUND_S, stdin=subprocess.DEVNULL)
+                    run = companion.run(*argv, timeout=BOUND_S, stdin=subprocess.DEVNULL)
                     got = (run.returncode, run.stdout, run.stderr)
                 except subprocess.TimeoutExpired:
                     got = f"still running after {BOUND_S} s"
@@ -57,8 +52,6 @@ def main():
                     failures.append(f"{' '.join(argv)} with {kind}: wrote out.tesk")
         assert not failures, "\n".join(failures)
         assert os.listdir(work) == [], os.listdir(work)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
     print("files that are not regular files are refused at once")
     return 0
 
