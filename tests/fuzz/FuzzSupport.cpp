@@ -31,6 +31,16 @@ void tearDown()
 struct ListMaker : juce::DeletedAtShutdown
 {
 };
+
+// Files written here stay in memory: the targets write and read several for every input, and
+// JUCE syncs each file it writes to the disk.
+juce::File memoryBackedFolder()
+{
+    const juce::File shared("/dev/shm");
+    if (shared.isDirectory() && shared.hasWriteAccess())
+        return shared;
+    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+}
 } // namespace
 
 void initialise()
@@ -43,8 +53,11 @@ void initialise()
     juce::initialiseJuce_GUI();
     delete new ListMaker();
 
-    folder() = juce::File::createTempFile("tesk-fuzz");
-    folder().createDirectory();
+    // Made with mode 0700 under a name no other process can take first.
+    auto path = memoryBackedFolder().getChildFile("tesk-fuzz-XXXXXX").getFullPathName().toStdString();
+    if (mkdtemp(path.data()) == nullptr)
+        fail("no private scratch folder could be made");
+    folder() = juce::File(path);
     Settings::setRootFolderForTesting(folder());
     std::atexit(tearDown);
 }
