@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
 
 namespace FuzzSupport
 {
@@ -41,6 +42,21 @@ juce::File memoryBackedFolder()
         return shared;
     return juce::File::getSpecialLocation(juce::File::tempDirectory);
 }
+
+// The targets hand every input between threads (the upload's, its pacing thread, the delivery of
+// MIDI), and start a thread for every upload. Kept on the processor the fuzzer started on, the
+// threads this process starts from here on wake each other there, instead of by an interrupt sent
+// to another processor, and a thread's end flushes no other processor's address cache.
+void keepToOneProcessor()
+{
+    const auto processor = sched_getcpu();
+    if (processor < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    sched_setaffinity(0, sizeof(set), &set);
+}
 } // namespace
 
 void initialise()
@@ -48,6 +64,7 @@ void initialise()
     if (folder() != juce::File())
         return;
 
+    keepToOneProcessor();
     // No display is needed; JUCE must not reach for one that an on-screen test owns.
     setenv("DISPLAY", ":65000", 1);
     juce::initialiseJuce_GUI();

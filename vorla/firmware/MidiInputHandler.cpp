@@ -144,7 +144,9 @@ juce::Result MidiInputHandler::sendProgram()
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
-    while (!pacer.isFinished())
+    // The work signals its end before its thread marks it finished: the flag it clears first
+    // ends this loop without a further slice.
+    while (uploadRunning)
     {
         if (!onMessageThread)
             reportsWaiting.wait(UploadTiming::sliceMs);
