@@ -57,21 +57,27 @@ for t in $targets; do
     "${corpora[@]}" >"$build/profiles/$t.log" 2>&1
   llvm-profdata merge -sparse "$build/profiles/$t.profraw" -o "$build/profiles/$t.profdata"
 
+  # The profile names each file as the compiler was given it (from the build folder): the tested
+  # ones are picked out by their real paths, the headers they inline left aside.
   # shellcheck disable=SC2086
-  llvm-cov show "$program" -instr-profile="$build/profiles/$t.profdata" ${tested[$t]} >"$build/$t.txt"
-  # shellcheck disable=SC2086
-  llvm-cov export -summary-only "$program" -instr-profile="$build/profiles/$t.profdata" ${tested[$t]} |
+  llvm-cov export -summary-only "$program" -instr-profile="$build/profiles/$t.profdata" |
     python3 -c '
 import json, os, sys
-target, inputs = sys.argv[1], sys.argv[2]
-files = json.load(sys.stdin)["data"][0]["files"]
+target, inputs, listed = sys.argv[1], sys.argv[2], sys.argv[3]
+wanted = {os.path.realpath(name) for name in sys.argv[4:]}
+files = [f for f in json.load(sys.stdin)["data"][0]["files"] if os.path.realpath(f["filename"]) in wanted]
 covered = sum(f["summary"]["lines"]["covered"] for f in files)
 count = sum(f["summary"]["lines"]["count"] for f in files)
 print(f"{target}: {covered}/{count} lines, {100.0 * covered / max(count, 1):.1f} % ({inputs} inputs)")
 root = os.getcwd() + "/"
-for f in sorted(files, key=lambda f: f["filename"]):
+for f in sorted(files, key=lambda f: os.path.realpath(f["filename"])):
     lines = f["summary"]["lines"]
-    name = f["filename"].replace(root, "")
+    name = os.path.realpath(f["filename"]).replace(root, "")
     print("   %-40s %4d/%-4d %5.1f %%" % (name, lines["covered"], lines["count"], lines["percent"]))
-' "$t" "$inputs"
+with open(listed, "w") as out:
+    out.write("\n".join(f["filename"] for f in files) + "\n")
+' "$t" "$inputs" "$build/profiles/$t.files" ${tested[$t]}
+  # shellcheck disable=SC2046
+  llvm-cov show "$program" -instr-profile="$build/profiles/$t.profdata" $(cat "$build/profiles/$t.files") \
+    >"$build/$t.txt"
 done
