@@ -77,7 +77,16 @@ for f in sorted(files, key=lambda f: os.path.realpath(f["filename"])):
 with open(listed, "w") as out:
     out.write("\n".join(f["filename"] for f in files) + "\n")
 ' "$t" "$inputs" "$build/profiles/$t.files" ${tested[$t]}
-  # shellcheck disable=SC2046
-  llvm-cov show "$program" -instr-profile="$build/profiles/$t.profdata" $(cat "$build/profiles/$t.files") \
-    >"$build/$t.txt"
+  # llvm-cov lists every instrumented file, the inlined headers among them; only the tested ones
+  # are kept, each a section that starts with its name.
+  llvm-cov show "$program" -instr-profile="$build/profiles/$t.profdata" | python3 -c '
+import os, sys
+wanted = {os.path.realpath(name.strip()) for name in open(sys.argv[1]) if name.strip()}
+keep = False
+for line in sys.stdin:
+    if line.startswith("/") and line.rstrip().endswith(":"):
+        keep = os.path.realpath(line.rstrip()[:-1]) in wanted
+    if keep:
+        sys.stdout.write(line)
+' "$build/profiles/$t.files" >"$build/$t.txt"
 done
