@@ -97,6 +97,8 @@ juce::MemoryBlock blockOf(const uint8_t* data, size_t size)
 void fail(const juce::String& what)
 {
     std::fprintf(stderr, "property broken: %s\n", what.toRawUTF8());
+    // The abort skips the removal at exit; the folder is in memory.
+    folder().deleteRecursively();
     std::abort();
 }
 } // namespace FuzzSupport
