@@ -46,6 +46,7 @@ struct VirtualMidiPorts::State : juce::Thread
     std::deque<Queued> queue;
     int nextId = 1;
     juce::WaitableEvent wake;
+    juce::WaitableEvent emptied;
 
     void run() override
     {
@@ -62,7 +63,10 @@ struct VirtualMidiPorts::State : juce::Thread
         {
             const juce::ScopedLock sl(lock);
             if (queue.empty())
+            {
+                emptied.signal();
                 return;
+            }
             const auto item = queue.front();
             queue.pop_front();
 
@@ -221,9 +225,10 @@ bool VirtualMidiPorts::waitUntilDelivered(int timeoutMs)
             if (state->queue.empty())
                 return true;
         }
-        if (juce::Time::getMillisecondCounter() >= deadline)
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline)
             return false;
-        juce::Thread::sleep(1);
+        state->emptied.wait(static_cast<int>(deadline - now));
     }
 }
 

@@ -6,7 +6,8 @@
 #
 # Each run starts from the committed seed corpus (tests/fuzz/corpus/<target>) plus what earlier
 # runs found (build-fuzz/corpus/<target>), after replaying every kept regression input
-# (tests/fuzz/regressions/<target>). A finding stops the run with its input in
+# (tests/fuzz/regressions/<target>), with the dictionary of the target's input format
+# (tests/fuzz/dictionaries) where it has one. A finding stops the run with its input in
 # build-fuzz/findings/<target>/ and makes this script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,16 @@ if [ "$target" = all ]; then
 else
   targets="$target"
 fi
+
+# The dictionary of each input format: tag and attribute names, the protocol's bytes.
+dictionary_of() {
+  case "$1" in
+    fuzz_mapping_file | fuzz_settings_modes) echo tests/fuzz/dictionaries/xml-mapping.dict ;;
+    fuzz_firmware_list) echo tests/fuzz/dictionaries/xml-firmware-list.dict ;;
+    fuzz_settings_file) echo tests/fuzz/dictionaries/settings-file.dict ;;
+    fuzz_upload | fuzz_upload_input) echo tests/fuzz/dictionaries/midi-upload.dict ;;
+  esac
+}
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
@@ -45,13 +56,17 @@ for t in $targets; do
     fi
   fi
 
+  options=()
+  dictionary=$(dictionary_of "$t")
+  [ -n "$dictionary" ] && options+=(-dict="$dictionary")
+
   echo "== $t: fuzzing for $seconds s"
   log="build-fuzz/$t.log"
   if ! "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-       -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds" >"$log" 2>&1; then
+       -print_final_stats=1 "${options[@]}" -artifact_prefix="$findings/" "$work" "$seeds" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "== $t: FINDING, input kept in $findings/" >&2
     exit 1
   fi
-  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "$log" | sed "s/^/   $t /"
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log" | sed "s/^/   $t /"
 done

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sched.h>
 
 namespace FuzzSupport
 {
@@ -31,6 +32,31 @@ void tearDown()
 struct ListMaker : juce::DeletedAtShutdown
 {
 };
+
+// Files written here stay in memory: the targets write and read several for every input, and
+// JUCE syncs each file it writes to the disk.
+juce::File memoryBackedFolder()
+{
+    const juce::File shared("/dev/shm");
+    if (shared.isDirectory() && shared.hasWriteAccess())
+        return shared;
+    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+}
+
+// The targets hand every input between threads (the upload's, its pacing thread, the delivery of
+// MIDI), and start a thread for every upload. Kept on the processor the fuzzer started on, the
+// threads this process starts from here on wake each other there, instead of by an interrupt sent
+// to another processor, and a thread's end flushes no other processor's address cache.
+void keepToOneProcessor()
+{
+    const auto processor = sched_getcpu();
+    if (processor < 0)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    sched_setaffinity(0, sizeof(set), &set);
+}
 } // namespace
 
 void initialise()
@@ -38,13 +64,17 @@ void initialise()
     if (folder() != juce::File())
         return;
 
+    keepToOneProcessor();
     // No display is needed; JUCE must not reach for one that an on-screen test owns.
     setenv("DISPLAY", ":65000", 1);
     juce::initialiseJuce_GUI();
     delete new ListMaker();
 
-    folder() = juce::File::createTempFile("tesk-fuzz");
-    folder().createDirectory();
+    // Made with mode 0700 under a name no other process can take first.
+    auto path = memoryBackedFolder().getChildFile("tesk-fuzz-XXXXXX").getFullPathName().toStdString();
+    if (mkdtemp(path.data()) == nullptr)
+        fail("no private scratch folder could be made");
+    folder() = juce::File(path);
     Settings::setRootFolderForTesting(folder());
     std::atexit(tearDown);
 }
@@ -67,6 +97,8 @@ juce::MemoryBlock blockOf(const uint8_t* data, size_t size)
 void fail(const juce::String& what)
 {
     std::fprintf(stderr, "property broken: %s\n", what.toRawUTF8());
+    // The abort skips the removal at exit; the folder is in memory.
+    folder().deleteRecursively();
     std::abort();
 }
 } // namespace FuzzSupport

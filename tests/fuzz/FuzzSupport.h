@@ -9,7 +9,8 @@
 // settings folder in place of the user's, and a way to stop loudly when a property fails.
 namespace FuzzSupport
 {
-// Starts JUCE once per process and points the settings at a temporary folder that is removed at exit.
+// Starts JUCE once per process and points the settings at a private folder in memory (where the
+// system has one), made once and removed at exit.
 void initialise();
 
 // The folder of this process's scratch files (settings, mapping files).

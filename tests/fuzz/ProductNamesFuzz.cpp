@@ -11,12 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSupport::initialise();
     if (size < 2)
         return 0;
+    // One set of ports for the process, emptied after each input: ports start a thread.
+    static VirtualMidiPorts ports;
+    static const ScopedMidiPortsReplacement replacement(ports);
 
     const int pid = static_cast<int16_t>(data[0] | (data[1] << 8));
     const auto names = juce::StringArray::fromLines(FuzzSupport::textOf(data + 2, size - 2));
 
-    VirtualMidiPorts ports;
-    const ScopedMidiPortsReplacement replacement(ports);
     for (const auto& name : names)
     {
         const auto product = vorla::Product::fromDeviceName(name);
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const auto first = getFirstDevnamByPidRange();
+    for (const auto& name : names)
+        ports.removePorts(name);
     if (first.isNotEmpty() && (!names.contains(first) || !DeviceSelectHelper::validDeviceName(first) ||
                                !isPidInRange(static_cast<int>(vorla::Product::fromDeviceName(first)))))
         FuzzSupport::fail("the editor picked a port of no model of the family: " + first);

@@ -38,9 +38,12 @@ struct Restored
 void restoreFromSettingsFile(const juce::MemoryBlock& bytes)
 {
     restart();
+    // The folder is made once; what the last input left in it (the settings, copies kept aside) goes.
     const auto file = Settings::storageParameters().getDefaultFile();
-    file.getParentDirectory().deleteRecursively();
-    file.getParentDirectory().createDirectory();
+    const auto folder = file.getParentDirectory();
+    folder.createDirectory();
+    for (const auto& left : folder.findChildFiles(juce::File::findFilesAndDirectories, false))
+        left.deleteRecursively();
     file.replaceWithData(bytes.getData(), bytes.getSize());
 
     Orbek::getInstance()->restoreSettings();

@@ -1,46 +1,88 @@
-// A whole upload against a simulated device whose answers the fuzzer chooses. Input: two bytes of
-// image size, one of product id, then the device's script (see ScriptedUpgradeDevice).
+// A whole upload against a simulated device whose answers the fuzzer chooses, on a clock that
+// moves only when the upload pauses or waits: the real pauses and time-outs, in no real time.
+// Input: two bytes of image size (the top bit turns on the pacing of the write phase), one of
+// product id, then the device's script (see ScriptedUpgradeDevice).
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/ScriptedUpgradeDevice.h"
+#include "tests/fuzz/SteppedClock.h"
 #include "tests/fuzz/UploadSession.h"
 #include "vorla/firmware/UpgradeMessages.h"
-#include "vorla/firmware/UploadTiming.h"
 
 #include <algorithm>
+
+namespace
+{
+// How long after the unanswered packet's last message a failed stage gave up, at least and at most.
+struct WaitBounds
+{
+    double shortestMs, longestMs;
+};
+
+WaitBounds boundsOf(const juce::String& failure)
+{
+    using Device = ScriptedUpgradeDevice;
+    if (failure == "Could not write new firmware")
+        return {Device::writeWaitMs, Device::longestWriteWaitMs};
+    if (failure == "Could not erase existing firmware")
+        return {Device::longestCommandWaitMs, Device::longestCommandWaitMs};
+    return {Device::commandWaitMs, Device::commandWaitMs};
+}
+
+void checkSucceeded(const ScriptedUpgradeDevice& device, const juce::MemoryBlock& image)
+{
+    const auto& flash = device.getDecoder().getFlash();
+    const auto* bytes = static_cast<const std::uint8_t*>(image.getData());
+    const auto imageSize = image.getSize();
+    if (device.hasAnsweredWrongly() && !device.hasDuplicated())
+        FuzzSupport::fail("an upload succeeded although the device did not acknowledge every stage");
+    if (!device.getDecoder().getFaults().empty())
+        FuzzSupport::fail("an upload succeeded with packets the device refused");
+    if (flash.size() < imageSize || !std::equal(bytes, bytes + imageSize, flash.begin()) ||
+        std::any_of(flash.begin() + static_cast<std::ptrdiff_t>(imageSize), flash.end(),
+                    [](std::uint8_t b) { return b != 0; }))
+        FuzzSupport::fail("an upload succeeded but the device holds another image");
+    if (vorla::_mac_major >= 15 && device.getDecoder().getWriteTiming().shortestPairGapMs < 1.0)
+        FuzzSupport::fail("the write phase was not paced");
+}
+
+void checkFailed(const ScriptedUpgradeDevice& device, SteppedClock& clock, const juce::Result& result)
+{
+    if (device.hasAnsweredAllInTime())
+        FuzzSupport::fail("an upload failed although the device acknowledged every stage in time: " +
+                          result.getErrorMessage());
+    const auto waited = clock.nowMs() - device.lastMessageMs();
+    const auto bounds = boundsOf(result.getErrorMessage());
+    if (waited < bounds.shortestMs || waited > bounds.longestMs + 1)
+        FuzzSupport::fail("\"" + result.getErrorMessage() + "\" came " + juce::String(waited) +
+                          " ms after the device's last message");
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::initialise();
     if (size < 3)
         return 0;
+    static VirtualMidiPorts ports;
+    static const ScopedMidiPortsReplacement replacement(ports);
 
-    // Up to three packets; every limit is 33 times shorter, so a silent device costs little time.
-    const auto imageSize = static_cast<size_t>(vorla::minImageSize + (data[0] | (data[1] << 8)) % 1025);
+    // Up to three packets.
+    const auto imageSize =
+        static_cast<size_t>(vorla::minImageSize + (data[0] | ((data[1] & 0x7F) << 8)) % 1025);
     const int productId = data[2] % 200;
-    const vorla::UploadTiming::ScopedTimingForTesting shortPolls(1);
+    const juce::ScopedValueSetter<int> pacing(vorla::_mac_major, (data[1] & 0x80) != 0 ? 15 : 0);
 
     juce::MemoryBlock image(imageSize);
     juce::Random(static_cast<juce::int64>(size)).fillBitsRandomly(image.getData(), image.getSize());
 
-    VirtualMidiPorts ports;
-    const ScopedMidiPortsReplacement replacement(ports);
-    ScriptedUpgradeDevice device(ports, productId, {data + 3, data + size});
-
+    SteppedClock clock(ports);
+    ScriptedUpgradeDevice device(ports, clock, productId, {data + 3, data + size});
     QuietOwner owner(productId);
-    vorla::MidiInputHandler handler(owner);
+    vorla::MidiInputHandler handler(owner, clock);
     const auto result = uploadImage(handler, ports, image);
     if (result.wasOk())
-    {
-        const auto& flash = device.getDecoder().getFlash();
-        const auto* bytes = static_cast<const std::uint8_t*>(image.getData());
-        if (device.hasAnsweredWrongly() && !device.hasDuplicated())
-            FuzzSupport::fail("an upload succeeded although the device did not acknowledge every stage");
-        if (!device.getDecoder().getFaults().empty())
-            FuzzSupport::fail("an upload succeeded with packets the device refused");
-        if (flash.size() < imageSize || !std::equal(bytes, bytes + imageSize, flash.begin()) ||
-            std::any_of(flash.begin() + static_cast<std::ptrdiff_t>(imageSize), flash.end(),
-                        [](std::uint8_t b) { return b != 0; }))
-            FuzzSupport::fail("an upload succeeded but the device holds another image");
-    }
+        checkSucceeded(device, image);
+    else
+        checkFailed(device, clock, result);
     return 0;
 }

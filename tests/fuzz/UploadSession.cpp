@@ -3,6 +3,62 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/ScriptedUpgradeDevice.h"
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// A thread that is not the message thread, for the uploads, as the command-line companion has: the
+// upload then waits for its reports and its end instead of running the message loop in slices
+// that last their whole length, however early the upload ends. One for the process: a thread
+// per input would cost more than the upload.
+class UploadThread
+{
+public:
+    UploadThread() : thread([this] { run(); }) {}
+    ~UploadThread()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void runAndWait(std::function<void()> job)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        pending = std::move(job);
+        changed.notify_all();
+        changed.wait(lock, [this] { return !pending; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+            changed.wait(lock, [this] { return stopping || pending; });
+            if (stopping)
+                return;
+            pending();
+            pending = nullptr;
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<void()> pending;
+    bool stopping = false;
+    std::thread thread;
+};
+} // namespace
+
 juce::File writeImage(const juce::MemoryBlock& image)
 {
     const auto file = FuzzSupport::scratchFolder().getChildFile("image.bin");
@@ -15,7 +71,9 @@ juce::Result uploadImage(vorla::MidiInputHandler& handler, VirtualMidiPorts& por
 {
     handler.start(ScriptedUpgradeDevice::portName);
     handler.openProgram(writeImage(image));
-    const auto result = handler.sendProgram();
+    static UploadThread uploads;
+    auto result = juce::Result::ok();
+    uploads.runAndWait([&] { result = handler.sendProgram(); });
     handler.stop();
     ports.waitUntilDelivered(1000);
 

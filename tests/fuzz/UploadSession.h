@@ -18,8 +18,8 @@ struct QuietOwner : vorla::UploadOwner
 // A firmware image file in the scratch folder.
 juce::File writeImage(const juce::MemoryBlock& image);
 
-// Uploads `image` through `handler` to the scripted device's port and returns the result, once the
-// device has had every message; stops with the input kept when the result is not one of the
-// upload's own.
+// Uploads `image` through `handler` to the scripted device's port, from a thread that is not the
+// message thread, and returns the result, once the device has had every message; stops with the
+// input kept when the result is not one of the upload's own.
 juce::Result uploadImage(vorla::MidiInputHandler& handler, VirtualMidiPorts& ports,
                          const juce::MemoryBlock& image);

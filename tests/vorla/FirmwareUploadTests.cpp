@@ -1,5 +1,6 @@
 #include "tests/support/RealtimeRefusal.h"
 #include "tests/support/UploadSupport.h"
+#include "vorla/firmware/UploadClock.h"
 #include "vorla/firmware/UploadTiming.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,28 @@ struct Upload
 
     RecordingOwner owner;
     vorla::MidiInputHandler handler{owner};
+};
+
+// A clock that moves only by the pauses and the waits' time-outs, at once, and adds them up.
+class CountingClock final : public vorla::UploadClock
+{
+public:
+    double nowMs() override { return now; }
+    void pause(double milliseconds) override
+    {
+        now += milliseconds;
+        pausedMs += milliseconds;
+    }
+    bool wait(juce::WaitableEvent& event, int timeoutMs) override
+    {
+        if (event.wait(0))
+            return true;
+        now += timeoutMs;
+        waitedMs += timeoutMs;
+        return false;
+    }
+
+    double now = 0, pausedMs = 0, waitedMs = 0;
 };
 
 std::vector<std::uint8_t> bytesOf(const juce::MemoryBlock& block)
@@ -225,6 +248,23 @@ TEST(FirmwareUpload, ASilentDeviceIsGivenTheFullSixSecondsToConnect)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ(upload.run(image.file.getFile()).getErrorMessage(), "Could not connect to hardware");
     EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - start, 180 * 33);
+}
+
+TEST(FirmwareUpload, PausesAndWaitsRunOnTheClockItIsGiven)
+{
+    DeviceInUpgradeMode device;
+    device.behave(silentFrom({UpgradeCommand::connect}));
+    const ImageFile image(512);
+    RecordingOwner owner(device.controller.getProductId());
+    CountingClock clock;
+    vorla::MidiInputHandler handler(owner, clock);
+    handler.start(upgradePort);
+    handler.openProgram(image.file.getFile());
+
+    EXPECT_EQ(handler.sendProgram().getErrorMessage(), "Could not connect to hardware");
+    // 1 ms before each of the connect packet's 17 messages, then the whole limit of 180 polls.
+    EXPECT_EQ(clock.pausedMs, 17.0);
+    EXPECT_EQ(clock.waitedMs, 180.0 * 33);
 }
 
 TEST(FirmwareUpload, TheMessageLoopKeepsRunningWhileAWaitLasts)

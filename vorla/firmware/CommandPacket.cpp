@@ -1,6 +1,5 @@
 #include "vorla/firmware/CommandPacket.h"
 
-#include "device/PrecisePause.h"
 #include "vorla/firmware/UpgradeMessages.h"
 
 namespace vorla
@@ -29,19 +28,19 @@ Pauses pausesFor(CommandPacing pacing)
 }
 } // namespace
 
-void sendCommandPacket(MidiOut& out, juce::uint8 (&packet)[17], CommandPacing pacing)
+void sendCommandPacket(MidiOut& out, juce::uint8 (&packet)[17], CommandPacing pacing, UploadClock& clock)
 {
     const auto pauses = pausesFor(pacing);
     packet[16] = checksumOf(packet, 16);
     for (const auto byte : packet)
     {
         if (pauses.beforeEachMs > 0)
-            precisePause(pauses.beforeEachMs);
+            clock.pause(pauses.beforeEachMs);
         out.sendMessageNow(makeNibbleMessage(byte));
         if (pauses.afterEachMs > 0)
-            precisePause(pauses.afterEachMs);
+            clock.pause(pauses.afterEachMs);
     }
     if (pauses.afterPacketMs > 0)
-        precisePause(pauses.afterPacketMs);
+        clock.pause(pauses.afterPacketMs);
 }
 } // namespace vorla

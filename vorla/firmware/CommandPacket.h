@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/MidiPorts.h"
+#include "vorla/firmware/UploadClock.h"
 
 namespace vorla
 {
@@ -13,6 +14,8 @@ enum class CommandPacing
     closingReset // 2 ms before each message, 10 ms after the packet
 };
 
-// Computes the checksum into byte 16 of `packet` and sends its 17 bytes as nibble messages.
-void sendCommandPacket(MidiOut& out, juce::uint8 (&packet)[17], CommandPacing pacing);
+// Computes the checksum into byte 16 of `packet` and sends its 17 bytes as nibble messages, pausing
+// on `clock`.
+void sendCommandPacket(MidiOut& out, juce::uint8 (&packet)[17], CommandPacing pacing,
+                       UploadClock& clock = UploadClock::system());
 } // namespace vorla

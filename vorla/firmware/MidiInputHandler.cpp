@@ -1,7 +1,6 @@
 #include "vorla/firmware/MidiInputHandler.h"
 
 #include "device/PacingThread.h"
-#include "device/PrecisePause.h"
 #include "device/RegularFile.h"
 #include "vorla/firmware/UpgradeMessages.h"
 #include "vorla/firmware/UploadTiming.h"
@@ -23,7 +22,7 @@ constexpr int pacingMinOsVersion = 15;
 constexpr double pacingPauseMs = 1.0;
 } // namespace
 
-MidiInputHandler::MidiInputHandler(UploadOwner& o) : owner(o) {}
+MidiInputHandler::MidiInputHandler(UploadOwner& o, UploadClock& c) : owner(o), clock(c) {}
 
 MidiInputHandler::~MidiInputHandler()
 {
@@ -145,7 +144,9 @@ juce::Result MidiInputHandler::sendProgram()
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     const bool onMessageThread = messageManager != nullptr && messageManager->isThisTheMessageThread();
-    while (!pacer.isFinished())
+    // The work signals its end before its thread marks it finished: the flag it clears first
+    // ends this loop without a further slice.
+    while (uploadRunning)
     {
         if (!onMessageThread)
             reportsWaiting.wait(UploadTiming::sliceMs);
@@ -234,7 +235,7 @@ juce::Result MidiInputHandler::runUpload(juce::uint8 eraseParameter)
 bool MidiInputHandler::sendCommand(juce::uint8 (&packet)[17], CommandPacing pacing,
                                    std::atomic<bool>& acknowledgement)
 {
-    sendCommandPacket(*output, packet, pacing);
+    sendCommandPacket(*output, packet, pacing, clock);
     waitedMs = 0;
     return waitFor(acknowledgement, commandWaitPolls);
 }
@@ -248,7 +249,7 @@ juce::Result MidiInputHandler::failure(const juce::String& message)
 bool MidiInputHandler::waitFor(std::atomic<bool>& acknowledgement, int limitPolls)
 {
     const double limitMs = limitPolls * UploadTiming::pollMs();
-    auto last = juce::Time::getMillisecondCounterHiRes();
+    auto last = clock.nowMs();
 
     while (!acknowledgement)
     {
@@ -257,8 +258,8 @@ bool MidiInputHandler::waitFor(std::atomic<bool>& acknowledgement, int limitPoll
             waitedMs = 0;
             return false;
         }
-        acknowledgementOrCancel.wait(juce::jmax(1, static_cast<int>(std::ceil(limitMs - waitedMs))));
-        const auto now = juce::Time::getMillisecondCounterHiRes();
+        clock.wait(acknowledgementOrCancel, juce::jmax(1, static_cast<int>(std::ceil(limitMs - waitedMs))));
+        const auto now = clock.nowMs();
         waitedMs += now - last;
         last = now;
     }
@@ -293,7 +294,7 @@ void MidiInputHandler::pacingStep()
         return;
     if (++pacingCounter >= 2)
     {
-        precisePause(pacingPauseMs);
+        clock.pause(pacingPauseMs);
         pacingCounter = 0;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "device/MidiPorts.h"
 #include "vorla/firmware/CommandPacket.h"
+#include "vorla/firmware/UploadClock.h"
 #include "vorla/firmware/UploadOwner.h"
 
 #include <atomic>
@@ -19,7 +20,8 @@ namespace vorla
 class MidiInputHandler : public juce::MidiInputCallback
 {
 public:
-    explicit MidiInputHandler(UploadOwner& owner);
+    // The upload's pauses and waits run on `clock`.
+    explicit MidiInputHandler(UploadOwner& owner, UploadClock& clock = UploadClock::system());
     ~MidiInputHandler() override;
 
     // Opens the input and the output whose names equal `upgradePortName` exactly.
@@ -66,6 +68,7 @@ private:
     void pacingStep();
 
     UploadOwner& owner;
+    UploadClock& clock;
     std::unique_ptr<MidiOut> output;
     std::unique_ptr<MidiIn> input;
     juce::File programFile;
