@@ -4,9 +4,9 @@
 // machine as it is and with two CPU-bound processes beside it. For each it prints the longest stall
 // of the message loop during the stream beside how late a bare thread sleeping 1 ms woke meanwhile,
 // how many times the line changed, and whether it ends showing the last value. Then the same stream
-// with a SysEx of 256 KiB, and then of 1 MiB, after every 100th message: the longest stall beside
-// that flood and how often the line showed a SysEx. With --window the editor is on screen in a
-// window of its own (a display is needed), so the stalls include painting.
+// with a SysEx of 256 KiB, and then of 1 MiB, every 100 ms in place of half the messages: the
+// longest stall beside that flood and how often the line showed a SysEx. With --window the editor is on
+// screen in a window of its own (a display is needed), so the stalls include painting.
 #include "device/Orbek.h"
 #include "device/Settings.h"
 #include "editor/ContentComponent.h"
@@ -44,8 +44,9 @@ juce::MidiMessage sysExOf(int bytes)
     return juce::MidiMessage::createSysExMessage(data.getData(), static_cast<int>(data.getSize()));
 }
 
-// Plays the wheel at positions below 100, evenly over the stream's time, then once at 127; with
-// `sysEx` sent to the editor after every 100th message when it is given.
+// Plays the wheel at positions below 100, evenly over the stream's time, then once at 127. When
+// `sysEx` is given, each run of sysExEvery messages sends it in the middle instead of the rest of
+// the run: a SysEx followed by a quiet longer than a hand-over, so that the line shows it.
 void playStream(SimulatedController& controller, VirtualMidiPorts* ports = nullptr,
                 const juce::MidiMessage* sysEx = nullptr)
 {
@@ -55,9 +56,11 @@ void playStream(SimulatedController& controller, VirtualMidiPorts* ports = nullp
         const auto due = start + streamMs * i / messages;
         while (juce::Time::getMillisecondCounterHiRes() < due)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        controller.play(5, i % 100);
-        if (sysEx != nullptr && i % sysExEvery == sysExEvery - 1)
+        const auto inRun = i % sysExEvery;
+        if (sysEx != nullptr && inRun == sysExEvery / 2)
             ports->sendToInput("Dravin 5 Quib", *sysEx);
+        else if (sysEx == nullptr || inRun < sysExEvery / 2)
+            controller.play(5, i % 100);
     }
     controller.play(5, lastValue);
 }
@@ -93,8 +96,8 @@ bool runSysExStream(int bytes, ContentComponent& editor, VirtualMidiPorts& ports
     machine.stop();
 
     const bool last = line.getText().endsWith(wanted);
-    std::printf("with a SysEx of %d bytes after every %dth message (%d SysEx in all):\n", bytes, sysExEvery,
-                (messages - 1) / sysExEvery);
+    std::printf("with a SysEx of %d bytes in the middle of every %d messages' time (%d SysEx in all):\n",
+                bytes, sysExEvery, (messages - 1 + sysExEvery / 2) / sysExEvery);
     std::printf("  longest stall of the message loop during the stream: %.1f ms; over %.0f ms: %d\n",
                 probe.longestMs, SleepLatenessProbe::lateLimitMs, probe.stallsOverLimit);
     std::printf(
