@@ -202,7 +202,8 @@ void movesTheContentAndTouchesNothingElse()
         const auto choice = SettingsLocation::chooseUserFile(options());
         EXPECT_EQ(choice.file, row.oldPlaceUsed ? home.oldFile() : home.newFile());
         EXPECT_EQ(choice.problem.isNotEmpty(), row.oldPlaceUsed) << choice.problem;
-        EXPECT_EQ(choice.problem.contains(home.newFile().getFullPathName()), row.oldPlaceUsed) << choice.problem;
+        EXPECT_EQ(choice.problem.contains(home.newFile().getFullPathName()), row.oldPlaceUsed)
+            << choice.problem;
         row.check(home);
     }
 }
