@@ -109,18 +109,21 @@ void MainApp::initializeApplication()
     if (auto* orbek = Orbek::getInstance())
     {
         orbek->restoreSettings();
+        auto problems = orbek->getSettingsProblems();
         if (!orbek->canSaveSettings())
-            juce::MessageManager::callAsync([folder = orbek->getSettingsFile().getParentDirectory()]
-                                            { showSettingsNotWritable(folder); });
+            problems.add("The settings cannot be saved in " +
+                         orbek->getSettingsFile().getParentDirectory().getFullPathName() +
+                         ".\nChanges to your maps will be lost when the program ends; use \"Save File\" to "
+                         "keep a map.");
+        if (!problems.isEmpty())
+            juce::MessageManager::callAsync([text = problems.joinIntoString("\n\n")]
+                                            { showSettingsProblems(text); });
     }
 }
 
-void MainApp::showSettingsNotWritable(const juce::File& folder)
+void MainApp::showSettingsProblems(const juce::String& text)
 {
-    juce::AlertWindow::showMessageBoxAsync(
-        juce::MessageBoxIconType::WarningIcon, "Settings",
-        "The settings cannot be saved in " + folder.getFullPathName() +
-            ".\nChanges to your maps will be lost when the program ends; use \"Save File\" to keep a map.");
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Settings", text);
 }
 
 void MainApp::shutdown()

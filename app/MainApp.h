@@ -57,8 +57,9 @@ private:
     // On stderr and, where there is a display, in a box; the process ends after it.
     void refuseLaunch(const juce::String& problem);
 
-    // Told at start-up, once the window is up, rather than losing the run's changes silently.
-    static void showSettingsNotWritable(const juce::File& folder);
+    // Told at start-up, once the window is up: settings that could not be read where they should
+    // be, or cannot be saved (rather than losing the run's changes silently).
+    static void showSettingsProblems(const juce::String& text);
 
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<CtMap> defaultMap;

@@ -134,6 +134,12 @@ bool Orbek::canSaveSettings()
     return canWriteSettingsFile(getSettingsFile());
 }
 
+juce::StringArray Orbek::getSettingsProblems()
+{
+    impl->settings.getCommonSettings();
+    return impl->settings.getProblems();
+}
+
 juce::ValueTree Orbek::getModes() const
 {
     return impl->modes;

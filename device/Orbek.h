@@ -41,6 +41,8 @@ public:
     // of this run are lost).
     juce::File getSettingsFile();
     bool canSaveSettings();
+    // What kept the settings from being read where they should be; empty when nothing did.
+    juce::StringArray getSettingsProblems();
 
     // The tree of all maps (shared), with the properties "current" and "pid".
     juce::ValueTree getModes() const;

@@ -1,9 +1,11 @@
 #include "device/Settings.h"
 
 #include "device/BoundedXml.h"
+#include "device/RegularFile.h"
 #include "device/SettingsFileSize.h"
 #include "device/SettingsLocation.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -36,6 +38,25 @@ bool hasMixedContent(const juce::XmlElement& element)
     }
     return text && elements;
 }
+
+// JUCE reads a settings file that is not in its binary format as XML, with a parser that
+// overflows the stack on deeply nested input.
+bool isReadableByJuce(const juce::MemoryBlock& bytes)
+{
+    const auto head = juce::String::fromUTF8(static_cast<const char*>(bytes.getData()),
+                                             static_cast<int>(juce::jmin<size_t>(4, bytes.getSize())));
+    if (head == "PROP" || head == "CPRP")
+        return true;
+    const auto xml = BoundedXml::parseBytes(bytes);
+    return xml != nullptr && !hasMixedContent(*xml);
+}
+// Logs a problem with the settings, as a sentence, and returns that.
+juce::String said(const juce::String& problem)
+{
+    const auto sentence = problem.substring(0, 1).toUpperCase() + problem.substring(1) + ".";
+    juce::Logger::writeToLog("Settings: " + sentence);
+    return sentence;
+}
 } // namespace
 
 Settings::Settings() = default;
@@ -49,14 +70,10 @@ juce::PropertiesFile* Settings::getCommonSettings()
         const auto options = storageParameters();
         const auto commonFile = SettingsLocation::commonFile(options);
         // A file of an earlier release that cannot be moved is used where it is.
-        const auto userFile = SettingsLocation::moveOldUserFile(options)
-                                  ? SettingsLocation::userFile(options)
-                                  : SettingsLocation::oldUserFile(options);
-        for (const auto& file : {commonFile, userFile})
-        {
-            setAsideIfUnreadable(file);
-            rememberOriginal(file);
-        }
+        const auto [userFile, moveProblem] = SettingsLocation::chooseUserFile(options);
+        const auto moved = moveProblem.isEmpty() ? juce::String() : said(moveProblem);
+        const auto commonProblem = prepare(commonFile);
+        const auto userProblem = prepare(userFile);
 
         // As juce::ApplicationProperties::getCommonSettings(true) does: the all-users file when it
         // can be written, else the per-user one, which reads what it lacks from the all-users one.
@@ -66,38 +83,44 @@ juce::PropertiesFile* Settings::getCommonSettings()
         user = std::make_unique<juce::PropertiesFile>(userFile, userOptions);
         user->setFallbackPropertySet(common.get());
         commonIsReadOnly = !common->save();
+
+        // Logged all; told at start-up only where they concern the file in use.
+        for (const auto& problem :
+             commonIsReadOnly ? juce::StringArray{moved, userProblem} : juce::StringArray{commonProblem})
+            if (problem.isNotEmpty())
+                problems.add(problem);
     }
     return commonIsReadOnly ? user.get() : common.get();
 }
 
-void Settings::setAsideIfUnreadable(const juce::File& file)
+juce::String Settings::prepare(const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return;
-    // JUCE would read a file of any size, and inflate a compressed one of any inflated size.
-    if (!SettingsFileSize::isWithinLimit(file))
+    const auto contents = RegularFile::read(file, SettingsFileSize::maxBytes);
+    // A folder stands where the file belongs: it is left as it is, and the settings cannot be saved.
+    if (contents.status == RegularFile::Status::missing || file.isDirectory())
+        return {};
+    if (contents.ok() && SettingsFileSize::isWithinLimit(contents.bytes) && isReadableByJuce(contents.bytes))
     {
-        file.moveFileTo(besideUnused(file, ".unreadable"));
-        return;
+        originals.set(file.getFullPathName(), contents.bytes);
+        return {};
     }
 
-    juce::MemoryBlock head;
-    juce::FileInputStream(file).readIntoMemoryBlock(head, 4);
-    const auto isBinary = head.getSize() == 4 && (head.toString() == "PROP" || head.toString() == "CPRP");
-
-    if (isBinary)
-        return;
-
-    const auto xml = BoundedXml::parseFile(file);
-    if (xml == nullptr || hasMixedContent(*xml))
-        file.moveFileTo(besideUnused(file, ".unreadable"));
-}
-
-void Settings::rememberOriginal(const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (file.loadFileAsData(bytes))
-        originals.set(file.getFullPathName(), bytes);
+    // JUCE would wait for ever on a FIFO and read a device without end, would read a file of any
+    // size, and inflate a compressed one of any inflated size; and where it cannot read a file it
+    // starts from the defaults and writes them over it. Only the name is moved aside (never
+    // copied, as JUCE's move would where renaming fails): whatever a link points to stays as it is.
+    const auto why = contents.status == RegularFile::Status::unreadable
+                         ? "it cannot be read (" + juce::String(std::strerror(contents.error)) + ")"
+                     : !contents.ok() ? "it is " + RegularFile::describe(contents.status)
+                     : !SettingsFileSize::isWithinLimit(contents.bytes)
+                         ? juce::String("it is too large")
+                         : "it is not in a form the program reads";
+    const auto aside = besideUnused(file, ".unreadable");
+    const auto setAside =
+        ::rename(file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0;
+    return said(
+        file.getFullPathName() + " is not used: " + why +
+        (setAside ? "; it is kept as " + aside.getFullPathName() : juce::String("; it cannot be set aside")));
 }
 
 bool Settings::hadOriginal()

@@ -29,6 +29,10 @@ public:
     // after it, the maps among them, would be read wrongly at the next start.
     int dropEntriesThatAreNotText();
 
+    // What kept the settings in use from being read where they should be (a file that could not
+    // be moved to its new place, or one set aside), one sentence each, as logged when it happened.
+    const juce::StringArray& getProblems() const { return problems; }
+
     static juce::PropertiesFile::Options storageParameters();
 
     // Puts the settings folder under `root` instead of the system's folders; an empty File goes
@@ -36,16 +40,16 @@ public:
     static void setRootFolderForTesting(const juce::File& root);
 
 private:
-    // JUCE reads a settings file that is not in its binary format as XML, with a parser that
-    // overflows the stack on deeply nested input. Such a file is moved aside before JUCE sees it.
-    static void setAsideIfUnreadable(const juce::File& file);
-    // Remembers the bytes of the file, if there is one: JUCE writes the common file back as soon
-    // as it is opened (to learn whether it can be written), keeping only what it could read.
-    void rememberOriginal(const juce::File& file);
+    // Sets a file aside that JUCE cannot be given (not a regular file, too large, not readable, or
+    // not in a form JUCE reads safely), logs that and returns it; remembers the bytes of one it
+    // can: JUCE writes the common file back as soon as it is opened (to learn whether it can be
+    // written), keeping only what it could read.
+    juce::String prepare(const juce::File& file);
 
     // Declared in this order so that the per-user file, which falls back on the all-users one, goes first.
     std::unique_ptr<juce::PropertiesFile> common;
     std::unique_ptr<juce::PropertiesFile> user;
     bool commonIsReadOnly = false;
     juce::HashMap<juce::String, juce::MemoryBlock> originals;
+    juce::StringArray problems;
 };

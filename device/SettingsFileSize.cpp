@@ -2,13 +2,13 @@
 
 namespace SettingsFileSize
 {
-bool isWithinLimit(const juce::File& file)
+bool isWithinLimit(const juce::MemoryBlock& bytes)
 {
-    if (file.getSize() > maxBytes)
+    if (static_cast<juce::int64>(bytes.getSize()) > maxBytes)
         return false;
 
-    juce::FileInputStream in(file);
-    if (!in.openedOk() || in.readInt() != static_cast<int>(juce::ByteOrder::makeInt('C', 'P', 'R', 'P')))
+    juce::MemoryInputStream in(bytes, false);
+    if (in.readInt() != static_cast<int>(juce::ByteOrder::makeInt('C', 'P', 'R', 'P')))
         return true;
 
     juce::SubregionStream compressed(&in, 4, -1, false);

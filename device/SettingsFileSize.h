@@ -9,7 +9,7 @@ namespace SettingsFileSize
 // Room for the largest "modes" value that is ever restored, with its key and framing.
 constexpr juce::int64 maxBytes = 2 * BoundedXml::maxBytes;
 
-// Whether the file, and the inflated content of a compressed one ("CPRP"), are at most maxBytes.
-// Inflating stops as soon as the limit is passed.
-bool isWithinLimit(const juce::File& file);
+// Whether the bytes of a settings file, and the inflated content of a compressed one ("CPRP"), are
+// at most maxBytes. Inflating stops as soon as the limit is passed.
+bool isWithinLimit(const juce::MemoryBlock& bytes);
 } // namespace SettingsFileSize

@@ -34,6 +34,8 @@ struct VirtualMidiPorts::State : juce::Thread
     {
         juce::String portName;
         juce::MidiMessage message;
+        // When not empty, a SysEx not ended yet, as far as it has come.
+        juce::MemoryBlock partialSysEx;
     };
 
     juce::CriticalSection lock;
@@ -73,7 +75,14 @@ struct VirtualMidiPorts::State : juce::Thread
             // Callbacks run under the lock so an input cannot be closed while it is being called.
             for (auto& [handle, open] : openInputs)
                 if (open.started && portNamed(open.portId, item.portName))
-                    open.callback->handleIncomingMidiMessage(nullptr, item.message);
+                {
+                    if (item.partialSysEx.isEmpty())
+                        open.callback->handleIncomingMidiMessage(nullptr, item.message);
+                    else
+                        open.callback->handlePartialSysexMessage(
+                            nullptr, static_cast<const juce::uint8*>(item.partialSysEx.getData()),
+                            static_cast<int>(item.partialSysEx.getSize()), 0);
+                }
         }
     }
 
@@ -202,7 +211,16 @@ void VirtualMidiPorts::sendToInput(const juce::String& name, const juce::MidiMes
 {
     {
         const juce::ScopedLock sl(state->lock);
-        state->queue.push_back({name, message});
+        state->queue.push_back({name, message, {}});
+    }
+    state->wake.signal();
+}
+
+void VirtualMidiPorts::sendPartialSysExToInput(const juce::String& name, const juce::MemoryBlock& bytesSoFar)
+{
+    {
+        const juce::ScopedLock sl(state->lock);
+        state->queue.push_back({name, {}, bytesSoFar});
     }
     state->wake.signal();
 }

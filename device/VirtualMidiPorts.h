@@ -31,6 +31,10 @@ public:
     // Queues a message for the program's open inputs of that name.
     void sendToInput(const juce::String& name, const juce::MidiMessage& message);
 
+    // Hands the program's open inputs of that name a SysEx not ended yet, as far as it has come, as
+    // JUCE does while it gathers one.
+    void sendPartialSysExToInput(const juce::String& name, const juce::MemoryBlock& bytesSoFar);
+
     // How many of the program's inputs of that name are open now.
     int countOpenInputs(const juce::String& name);
 

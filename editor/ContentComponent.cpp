@@ -167,6 +167,14 @@ void ContentComponent::showListeningHint()
         controllerLine.setText(listeningHint, juce::dontSendNotification);
 }
 
+void ContentComponent::droppedFromController(int bytes)
+{
+    controllerLine.setText("SysEx of " + juce::String(bytes) +
+                               " bytes with no end yet: dropped, and the input opened "
+                               "again. The controller may be faulty.",
+                           juce::dontSendNotification);
+}
+
 void ContentComponent::heardFromController(const juce::MidiMessage& message)
 {
     auto* orbek = Orbek::getInstance();

@@ -53,6 +53,8 @@ public:
     const ControllerListener& getControllerListener() const { return listener; }
     // What the controller sent, as the line under the panel shows it.
     void heardFromController(const juce::MidiMessage& message);
+    // A SysEx that grew to `bytes` without ending was dropped (ControllerListener).
+    void droppedFromController(int bytes);
 
     juce::Rectangle<int> vorlaLogoArea() const;
     juce::Rectangle<int> prodLogoArea() const;
@@ -125,7 +127,8 @@ private:
     bool logoHover = false;
     ConnectionIndicator connection;
     juce::Label controllerLine;
-    ControllerListener listener{[this](const juce::MidiMessage& m) { heardFromController(m); }};
+    ControllerListener listener{[this](const juce::MidiMessage& m) { heardFromController(m); },
+                                [this](int bytes) { droppedFromController(bytes); }};
     OutputWatch portWatch{[this](bool picked) { outputChanged(picked); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)

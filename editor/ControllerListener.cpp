@@ -1,9 +1,12 @@
 #include "editor/ControllerListener.h"
 
+#include "device/SysExLimit.h"
+
 #include <utility>
 
-ControllerListener::ControllerListener(std::function<void(const juce::MidiMessage&)> onHeard)
-    : heard(std::move(onHeard))
+ControllerListener::ControllerListener(std::function<void(const juce::MidiMessage&)> onHeard,
+                                       std::function<void(int)> onDropped)
+    : heard(std::move(onHeard)), dropped(std::move(onDropped))
 {
 }
 
@@ -64,6 +67,7 @@ void ControllerListener::close()
     timerCallback();
     const juce::SpinLock::ScopedLockType sl(latestLock);
     handingOver = false;
+    overlongBytes = 0;
 }
 
 void ControllerListener::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
@@ -80,8 +84,34 @@ void ControllerListener::handleIncomingMidiMessage(juce::MidiInput*, const juce:
         triggerAsyncUpdate();
 }
 
+void ControllerListener::handlePartialSysexMessage(juce::MidiInput*, const juce::uint8*, int bytesSoFar,
+                                                   double)
+{
+    if (bytesSoFar <= SysExLimit::maxBytes)
+        return;
+    {
+        const juce::SpinLock::ScopedLockType sl(latestLock);
+        if (overlongBytes != 0)
+            return;
+        overlongBytes = bytesSoFar;
+    }
+    triggerAsyncUpdate();
+}
+
 void ControllerListener::handleAsyncUpdate()
 {
+    int overlong = 0;
+    {
+        const juce::SpinLock::ScopedLockType sl(latestLock);
+        overlong = overlongBytes;
+    }
+    if (overlong != 0 && input != nullptr)
+    {
+        close();
+        update();
+        dropped(overlong);
+        return;
+    }
     if (input != nullptr)
         startTimer(handOverMs);
 }

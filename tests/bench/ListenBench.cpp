@@ -3,13 +3,16 @@
 // its window active, shows them in its line under the panel and selects the wheel. Twice: on the
 // machine as it is and with two CPU-bound processes beside it. For each it prints the longest stall
 // of the message loop during the stream beside how late a bare thread sleeping 1 ms woke meanwhile,
-// how many times the line changed, and whether it ends showing the last value. With --window the
-// editor is on screen in a window of its own (a display is needed), so the stalls include painting.
+// how many times the line changed, and whether it ends showing the last value. Then the same stream
+// with a SysEx of 256 KiB, and then of 1 MiB, every 100 ms in place of half the messages: the
+// longest stall beside that flood and how often the line showed a SysEx. With --window the editor is on
+// screen in a window of its own (a display is needed), so the stalls include painting.
 #include "device/Orbek.h"
 #include "device/Settings.h"
 #include "editor/ContentComponent.h"
 #include "editor/DeviceSelectHelper.h"
 #include "model/FactoryTables.h"
+#include "model/MessageWords.h"
 #include "tests/bench/BusyProcesses.h"
 #include "tests/bench/PacingRuns.h"
 #include "tests/bench/StallProbe.h"
@@ -26,14 +29,26 @@ constexpr int messages = 2000;
 constexpr double streamMs = 2000;
 constexpr int lastValue = 127;
 constexpr unsigned busyLimitSeconds = 60;
+constexpr int sysExEvery = 100;
 
 juce::Label& lineOf(ContentComponent& editor)
 {
     return *dynamic_cast<juce::Label*>(editor.findChildWithID("controllerLine"));
 }
 
-// Plays the wheel at positions below 100, evenly over the stream's time, then once at 127.
-void playStream(SimulatedController& controller)
+juce::MidiMessage sysExOf(int bytes)
+{
+    juce::MemoryBlock data(static_cast<size_t>(bytes - 2));
+    for (size_t i = 0; i < data.getSize(); ++i)
+        data[i] = static_cast<char>(i % 128);
+    return juce::MidiMessage::createSysExMessage(data.getData(), static_cast<int>(data.getSize()));
+}
+
+// Plays the wheel at positions below 100, evenly over the stream's time, then once at 127. When
+// `sysEx` is given, each run of sysExEvery messages sends it in the middle instead of the rest of
+// the run: a SysEx followed by a quiet longer than a hand-over, so that the line shows it.
+void playStream(SimulatedController& controller, VirtualMidiPorts* ports = nullptr,
+                const juce::MidiMessage* sysEx = nullptr)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
     for (int i = 0; i < messages - 1; ++i)
@@ -41,9 +56,58 @@ void playStream(SimulatedController& controller)
         const auto due = start + streamMs * i / messages;
         while (juce::Time::getMillisecondCounterHiRes() < due)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        controller.play(5, i % 100);
+        const auto inRun = i % sysExEvery;
+        if (sysEx != nullptr && inRun == sysExEvery / 2)
+            ports->sendToInput("Dravin 5 Quib", *sysEx);
+        else if (sysEx == nullptr || inRun < sysExEvery / 2)
+            controller.play(5, i % 100);
     }
     controller.play(5, lastValue);
+}
+
+bool runSysExStream(int bytes, ContentComponent& editor, VirtualMidiPorts& ports,
+                    SimulatedController& controller)
+{
+    auto& line = lineOf(editor);
+    controller.play(5, 0);
+    const auto primed = juce::Time::getMillisecondCounter() + 5000;
+    while (!line.getText().endsWith("value 0") && juce::Time::getMillisecondCounter() < primed)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+
+    const auto sysEx = sysExOf(bytes);
+    int sysExShown = 0;
+    juce::String shown = line.getText();
+    SleepLatenessProbe machine;
+    StallProbe probe(
+        [&]
+        {
+            if (line.getText() != shown)
+            {
+                shown = line.getText();
+                sysExShown += shown.startsWith("SysEx, ") ? 1 : 0;
+            }
+        });
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    std::thread player([&] { playStream(controller, &ports, &sysEx); });
+    const auto wanted = "value " + juce::String(lastValue);
+    while (!shown.endsWith(wanted) && juce::Time::getMillisecondCounterHiRes() - start < streamMs + 10000)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    player.join();
+    machine.stop();
+
+    const bool last = line.getText().endsWith(wanted);
+    std::printf("with a SysEx of %d bytes in the middle of every %d messages' time (%d SysEx in all):\n",
+                bytes, sysExEvery, (messages - 1 + sysExEvery / 2) / sysExEvery);
+    std::printf("  longest stall of the message loop during the stream: %.1f ms; over %.0f ms: %d\n",
+                probe.longestMs, SleepLatenessProbe::lateLimitMs, probe.stallsOverLimit);
+    std::printf(
+        "  beside it, a bare thread sleeping 1 ms woke at worst %.1f ms late; over %.0f ms late: %d\n",
+        machine.longestLateMs(), SleepLatenessProbe::lateLimitMs, machine.timesLateOverLimit());
+    std::printf("  the line showed a SysEx %d times, %zu characters long at most; it ends showing %s\n",
+                sysExShown, MessageWords::line(sysEx, 0, 0).toStdString().size(),
+                last ? "the last value" : "NOT the last value");
+    std::fflush(stdout);
+    return last;
 }
 
 bool runStream(const char* beside, ContentComponent& editor, SimulatedController& controller)
@@ -145,6 +209,8 @@ int main(int argc, char** argv)
             const BusyProcesses busy(2, busyLimitSeconds);
             allLast = runStream("beside two CPU-bound processes", *editor, controller) && allLast;
         }
+        for (const auto bytes : {256 * 1024, 1024 * 1024})
+            allLast = runSysExStream(bytes, *editor, ports, controller) && allLast;
         editor->setWindowActive(false);
         window = nullptr;
     }

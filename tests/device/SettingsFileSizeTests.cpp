@@ -1,3 +1,4 @@
+#include "device/RegularFile.h"
 #include "device/SettingsFileSize.h"
 #include "tests/support/FreshDeviceManager.h"
 
@@ -63,12 +64,8 @@ TEST_F(SettingsFileSizeTest, LimitOnFileSizeAndInflatedSize)
         {"XML, one byte more", withHead("<PROPERTIES/>", limit + 1), false},
     };
 
-    const auto file = folder.getChildFile("sized.conf");
     for (const auto& row : rows)
-    {
-        ASSERT_TRUE(file.replaceWithData(row.bytes.getData(), row.bytes.getSize())) << row.name;
-        EXPECT_EQ(SettingsFileSize::isWithinLimit(file), row.withinLimit) << row.name;
-    }
+        EXPECT_EQ(SettingsFileSize::isWithinLimit(row.bytes), row.withinLimit) << row.name;
 }
 
 TEST_F(SettingsFileSizeTest, SettingsThatInflateToAHugeValueAreSetAsideAndTheDefaultsUsed)
@@ -90,7 +87,8 @@ TEST_F(SettingsFileSizeTest, SettingsThatInflateToAHugeValueAreSetAsideAndTheDef
     EXPECT_TRUE(setAside == bomb) << "set aside unchanged, not destroyed";
 
     restartDeviceManager();
-    EXPECT_TRUE(SettingsFileSize::isWithinLimit(file));
+    const auto written = RegularFile::read(file, SettingsFileSize::maxBytes);
+    EXPECT_TRUE(written.ok() && SettingsFileSize::isWithinLimit(written.bytes));
     orbek().restoreSettings();
     EXPECT_EQ(orbek().getModes().getNumChildren(), 4) << "the next start reads the file written at shut-down";
 }

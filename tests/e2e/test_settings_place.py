@@ -3,7 +3,7 @@
 $XDG_CONFIG_HOME, by default ~/.config, in VorlaAudio/Mirn/Mirn.conf: nothing lands in the top of
 the home folder. A file left where earlier releases kept it (~/VorlaAudio/Mirn/Mirn.conf) is read
 at the first start, moved to the new place, and its empty folders go; where the new place cannot
-be made, it is used where it is."""
+be made, it is used where it is, and a "Settings" box says so."""
 
 import os
 import shutil
@@ -24,8 +24,10 @@ OLD_MODES = ('<modes current="Reaper" pid="144">\n <map mode="Reaper" name="Reap
              + "".join(f'   <control id="{i}"/>\n' for i in range(2, 8)) + "  </controls>\n </map>\n</modes>")
 
 
-def run_as_nobody(s, home, **variables):
-    """Starts the program as nobody with that home folder, waits for its window and quits it."""
+def run_as_nobody(s, home, told=False, **variables):
+    """Starts the program as nobody with that home folder, waits for its window and quits it; when
+    `told`, after closing the "Settings" box that tells what kept the settings from their place (the
+    real program logs no windows: its text is in the screenshot)."""
     env = s.env(HOME=home, XDG_CONFIG_HOME=None, XDG_CACHE_HOME=None)
     for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
         env.pop(name, None)
@@ -36,6 +38,8 @@ def run_as_nobody(s, home, **variables):
     s.app = s.spawn(["unshare", "--mount", "--propagation", "private", "sh", "-c", private_var_tmp, "sh",
                      "setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", s.program], "app", env=env)
     window = s.wait_for_main_window()
+    if told:
+        s.close_message_box("Settings", "settings-told")
     s.quit_with_escape(window)
 
 
@@ -94,7 +98,7 @@ def body(s):
         write_old_settings(home, old)
         with open(os.path.join(home, ".config"), "w", encoding="utf-8") as f:
             f.write("not a folder\n")
-        run_as_nobody(s, home)
+        run_as_nobody(s, home, told=True)
         check(os.path.isfile(os.path.join(home, ".config")), "the file in the way was changed")
         check(read_properties(old)["modes"] != OLD_MODES, "the program did not use the file at the old place")
         check(read_modes(old).get("current") == "Reaper", "the settings at the old place were lost")

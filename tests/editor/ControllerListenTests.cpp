@@ -2,6 +2,7 @@
 // reads what the controller sends, and a control touched on the controller is selected as a click
 // selects it, without touching the maps, the undo history or the focus, and never while the user
 // is busy with a box or a modal window. The input is open only while the window is active.
+#include "device/SysExLimit.h"
 #include "editor/DeviceSelectHelper.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/DispatchUntil.h"
@@ -156,4 +157,28 @@ TEST_F(ControllerListen, aFastStreamEndsShowingItsLastMessage)
     ASSERT_TRUE(dispatchUntil([&] { return line().endsWith("value 127"); })) << line();
     EXPECT_EQ(line(), "Modulation wheel: CC 1 Modulation(GM), channel 1, value 127");
     EXPECT_EQ(selectedTitle(), "Modulation wheel");
+}
+
+TEST_F(ControllerListen, aSysExThatNeverEndsIsDroppedPastItsLimit)
+{
+    ed().setWindowActive(true);
+    const auto lineBefore = line();
+    juce::MemoryBlock soFar(static_cast<size_t>(SysExLimit::maxBytes), true);
+    soFar[0] = static_cast<char>(0xf0);
+    ports.sendPartialSysExToInput("Dravin 5 Quib", soFar);
+    ASSERT_TRUE(ports.waitUntilDelivered(5000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(3 * ControllerListener::handOverMs);
+    EXPECT_EQ(line(), lineBefore) << "dropped at the limit itself";
+
+    soFar.setSize(soFar.getSize() + 1, true);
+    ports.sendPartialSysExToInput("Dravin 5 Quib", soFar);
+    ASSERT_TRUE(dispatchUntil([&] { return line() != lineBefore; }));
+    EXPECT_EQ(
+        line(),
+        "SysEx of " + juce::String(SysExLimit::maxBytes + 1) +
+            " bytes with no end yet: dropped, and the input opened again. The controller may be faulty.");
+    EXPECT_EQ(ports.countOpenInputs("Dravin 5 Quib"), 1);
+
+    playAndWait(5, 10);
+    EXPECT_TRUE(line().startsWith("Modulation wheel: ")) << line();
 }

@@ -99,3 +99,22 @@ TEST_F(ControlMessagesTest, MessagesReadInTheEditorsWords)
               "CC 1 Modulation(GM), channel 1, value 64. No control of the shown map sends this: the "
               "controller may still hold an earlier map, which \"Send Data\" brings up to date.");
 }
+
+TEST_F(ControlMessagesTest, ASysExIsToldByItsSizeAndFirstBytes)
+{
+    const auto sysEx = [](int dataBytes)
+    {
+        juce::MemoryBlock data(static_cast<size_t>(dataBytes));
+        for (int i = 0; i < dataBytes; ++i)
+            data[i] = static_cast<char>(i % 128);
+        return MidiMessage::createSysExMessage(data.getData(), dataBytes);
+    };
+    const std::pair<int, const char*> rows[] = {
+        {4, "SysEx, 6 bytes: F0 00 01 02 03 F7"},
+        {6, "SysEx, 8 bytes: F0 00 01 02 03 04 05 F7"},
+        {7, "SysEx, 9 bytes: F0 00 01 02 03 04 05 06 ..."},
+        {(1 << 20) - 2, "SysEx, 1048576 bytes: F0 00 01 02 03 04 05 06 ..."},
+    };
+    for (const auto& [dataBytes, text] : rows)
+        EXPECT_EQ(MessageWords::describe(sysEx(dataBytes), 0, 0), text) << dataBytes;
+}

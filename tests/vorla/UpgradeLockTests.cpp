@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -112,4 +115,72 @@ TEST(UpgradeLock, ANameBoundButNotListenedOnIsWaitedOnForAMoment)
     auto lock = vorla::UpgradeLock::tryAcquire("the wizard", refusal);
     lettingGo.join();
     EXPECT_NE(lock, nullptr) << refusal.reason;
+}
+
+// Nothing of the holder's answer can change how a terminal or a box shows the line: control
+// characters are dropped and whatever reorders, hides or breaks the text is shown as '?'.
+TEST(UpgradeLock, TheHoldersAnswerCannotChangeHowTheLineIsShown)
+{
+    const std::pair<juce::String, juce::String> rows[] = {
+        {juce::CharPointer_UTF8("tesk \xc2\x9b"
+                                "2J\xc2\x85upgrade"),
+         "tesk 2Jupgrade"}, // C1: CSI, NEL
+        {juce::CharPointer_UTF8("tesk \xe2\x80\xae"
+                                "edargpu"),
+         "tesk ?edargpu"}, // RLO
+        {juce::CharPointer_UTF8("a\xe2\x81\xa6"
+                                "b\xe2\x81\xa9"
+                                "c"),
+         "a?b?c"}, // LRI, PDI
+        {juce::CharPointer_UTF8("a\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad"
+                                "b"),
+         "a????b"},
+        {juce::CharPointer_UTF8("a\xe2\x80\x8b"
+                                "b\xe2\x80\xa8"
+                                "c\xef\xbb\xbf"),
+         "a?b?c?"}, // ZWSP, LSEP, BOM
+        {"tab\there\x7f", "tabhere"},
+    };
+    for (const auto& [holder, shown] : rows)
+    {
+        vorla::UpgradeLock::Refusal refusal;
+        auto first = vorla::UpgradeLock::tryAcquire(holder, refusal);
+        ASSERT_NE(first, nullptr) << refusal.reason;
+        EXPECT_EQ(vorla::UpgradeLock::tryAcquire("the wizard", refusal), nullptr);
+        EXPECT_EQ(refusal.reason, "another firmware upgrade is running on this computer (" + shown +
+                                      ", process " + ownPid() + ")")
+            << shown;
+    }
+}
+
+// A lock whose answering thread cannot be started is refused for that, and keeps no descriptor.
+// Run in a child process as another user with no room for a thread (root is not held to the
+// limit).
+TEST(UpgradeLock, AThreadThatCannotStartLeavesNoDescriptorBehind)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    const auto pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        const rlimit none{0, 0};
+        if (setgid(65534) != 0 || setuid(65534) != 0 || setrlimit(RLIMIT_NPROC, &none) != 0)
+            _exit(2);
+        const auto descriptors = []
+        { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+        const auto before = descriptors();
+        vorla::UpgradeLock::Refusal refusal;
+        const auto lock = vorla::UpgradeLock::tryAcquire("tesk upgrade", refusal);
+        if (lock != nullptr)
+            _exit(3);
+        if (!refusal.reason.contains("cannot be kept") || refusal.upgradeRunning)
+            _exit(4);
+        _exit(descriptors() == before ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become another user, 3: the lock was taken, "
+                                         "4: another refusal, 5: a descriptor was left open";
 }

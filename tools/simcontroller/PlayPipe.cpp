@@ -101,8 +101,12 @@ void PlayPipe::perform(const juce::String& line)
     for (int i = 0; i < command->count && !threadShouldExit(); ++i)
     {
         const auto due = start + command->durationMs * static_cast<double>(i) / command->count;
-        if (const auto pause = due - juce::Time::getMillisecondCounterHiRes(); pause > 1)
+        // A wake that is not the end (one left from an earlier notify) waits on until the message is due.
+        for (auto pause = due - juce::Time::getMillisecondCounterHiRes(); pause > 1 && !threadShouldExit();
+             pause = due - juce::Time::getMillisecondCounterHiRes())
             wait(static_cast<int>(pause));
+        if (threadShouldExit())
+            break;
         controller.play(command->cid, command->positionAt(i));
     }
 }
