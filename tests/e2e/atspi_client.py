@@ -98,9 +98,11 @@ def hold(app, name, role, out):
     print("holding", flush=True)
     sys.stdin.readline()
     outcome = {}
-    # Calls whose answers the client library never keeps: each goes to the program.
+    # Calls whose answers the client library never keeps and whose errors it passes on: each goes to
+    # the program. (pyatspi turns a failed GetAttributes into an empty list, so it cannot tell.)
     for what, call in (("extents", lambda: acc.queryComponent().getExtents(0)),
-                       ("attributes", lambda: acc.getAttributes())):
+                       ("contains", lambda: acc.queryComponent().contains(0, 0, 0)),
+                       ("press", lambda: acc.queryAction().doAction(0))):
         try:
             outcome[what] = {"value": str(call())}
         except Exception as failure:  # the error the program sent back, as pyatspi reports it
