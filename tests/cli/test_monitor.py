@@ -17,6 +17,10 @@ import tempfile
 import termios
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import play_pipe  # noqa: E402
+
 PATIENCE_S = 60
 F_GETPIPE_SZ = 1032
 
@@ -55,11 +59,7 @@ class Monitor:
             time.sleep(0.02)
 
     def play(self, *lines):
-        fd = os.open(self.pipe, os.O_WRONLY | os.O_NONBLOCK)
-        try:
-            os.write(fd, "".join(line + "\n" for line in lines).encode())
-        finally:
-            os.close(fd)
+        play_pipe.play(self.pipe, *lines)
 
     def line(self, seconds):
         """The next line printed within `seconds`, or None. Read from the pipe itself: a buffered

@@ -11,12 +11,17 @@ Screenshots of every state."""
 import json
 import os
 import stat
+import sys
 
 import harness
 from editor_layout import KEYBOARD, MAKER_LOGO, MOD_WHEEL, OCTAVE_BOX
 from harness import check
 from screen_area import pixels
 from test_send import send_and_expect_done
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import play_pipe  # noqa: E402
 
 ABOUT_TITLE = "About Dravin Quib Tesk"
 VALUE_BOX = OCTAVE_BOX  # the value box offers the controller numbers for the mod wheel
@@ -44,11 +49,7 @@ def wait_for_editor(s, what, probe, timeout=harness.PATIENCE_S):
 
 
 def play(s, line):
-    fd = os.open(s.path("play.pipe"), os.O_WRONLY | os.O_NONBLOCK)
-    try:
-        os.write(fd, (line + "\n").encode())
-    finally:
-        os.close(fd)
+    play_pipe.play(s.path("play.pipe"), line)
 
 
 def play_until_selected(s, wanted):

@@ -16,8 +16,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import harness  # noqa: E402
+import play_pipe  # noqa: E402
 import wizard_steps as w  # noqa: E402
 from editor_layout import MOD_WHEEL, OCTAVE_BOX  # noqa: E402
 from harness import LIST_TITLE, check, run, wait_until, wait_until_stable  # noqa: E402
@@ -129,11 +131,7 @@ def render_editor(s, out):
     wait_until("the play pipe", lambda: os.path.exists(pipe) and stat.S_ISFIFO(os.stat(pipe).st_mode))
     s.click_centre(window, MOD_WHEEL)
     park_mouse(s, window)
-    fd = os.open(pipe, os.O_WRONLY | os.O_NONBLOCK)
-    try:
-        os.write(fd, b"mod 100\n")
-    finally:
-        os.close(fd)
+    play_pipe.play(pipe, "mod 100")
     wait_until("the heard line", lambda: HEARD in editor_line(s))
     wait_until_still(s, window, PANEL_AND_LINE, "heard-line")
     save_area(s, out("heard-line.png"), in_window(s, window, PANEL_AND_LINE))
