@@ -43,6 +43,8 @@ MOD_ON_74 = """<?xml version="1.0" encoding="UTF-8"?>
 class Monitor:
     """`tesk monitor` running beside its simulated controller."""
 
+    started = []  # every monitor's process, ended at the test's end whatever happened before
+
     def __init__(self, program, home, *argv):
         self.pipe = os.path.join(home, "play.pipe")
         if os.path.exists(self.pipe):
@@ -50,6 +52,7 @@ class Monitor:
         self.proc = subprocess.Popen([program, "monitor", *argv, "Dravin 5 Quib"], cwd=home,
                                      env=dict(os.environ, HOME=home, TESK_SIM_PLAY=self.pipe),
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        Monitor.started.append(self.proc)
         self.pending = b""
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.proc.stdout, selectors.EVENT_READ)
@@ -233,6 +236,10 @@ def main():
                                     text=True, timeout=PATIENCE_S)
             assert (failed.returncode, failed.stdout, failed.stderr) == (code, "", message), failed
     finally:
+        for proc in Monitor.started:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
         shutil.rmtree(home, ignore_errors=True)
     print("tesk monitor behaves")
     return 0
