@@ -181,6 +181,13 @@ def wizard_still(s, wizard):
     wait_until_still(s, wizard, (0, 0, info["width"], info["height"]), "wizard")
 
 
+def save_box_over_wizard(s, box, wizard, target):
+    """Saves a message box and the wizard under it, once the box has its place and both are still."""
+    wait_until_over(s, box, wizard)
+    wizard_still(s, wizard)
+    save_area(s, target, union(frame_bounds(s, wizard), frame_bounds(s, box)))
+
+
 def render_wizard(s, out):
     """The wizard after each of its five steps, the upgrade from the demo image; then an upgrade
     stopped during the write, which leaves the controller in firmware upgrade mode, and the box
@@ -212,10 +219,7 @@ def render_wizard(s, out):
     logged = w.upgrade(s, wizard, initial)
     s.wait_for_message_box("Firmware Upgrade Success", since=logged, timeout=w.UPLOAD_S)
     box = s.wait_for_window("Firmware Upgrade Success")
-    wait_until_over(s, box, wizard)
-    w.park_mouse(s)
-    wait_until_still(s, wizard, (0, 0, 514, 491), "wizard")
-    save_area(s, out("wizard-step-5.png"), union(frame_bounds(s, wizard), frame_bounds(s, box)))
+    save_box_over_wizard(s, box, wizard, out("wizard-step-5.png"))
     w.confirm(s, box, "Firmware Upgrade Success")
     w.close_wizard(s, wizard)
 
@@ -229,10 +233,7 @@ def render_wizard(s, out):
     message = s.wait_for_message_box("Firmware Upgrade", since=logged)
     check(message == ALREADY_IN_UPGRADE_MODE, f'the box says "{message}"')
     box = [b for b in s.find_windows("Firmware Upgrade") if b != wizard][0]
-    wait_until_over(s, box, wizard)
-    w.park_mouse(s)
-    wait_until_still(s, wizard, (0, 0, 514, 491), "wizard")
-    save_area(s, out("rescue-box.png"), union(frame_bounds(s, wizard), frame_bounds(s, box)))
+    save_box_over_wizard(s, box, wizard, out("rescue-box.png"))
     w.confirm(s, box, "Firmware Upgrade")
     w.close_wizard(s, wizard)
     s.quit_with_escape(window)
