@@ -101,19 +101,18 @@ def editor_line(s):
 
 
 def open_box(s, window, bounds):
-    """Opens a box's list and leaves it open. JUCE drops a list that finds no window of the program
-    focused in the moment it opens; only such a dropped list is opened again."""
+    """Opens a box's list and leaves it open. One click opens one list, however long the program
+    takes to show it (a second click while it is on its way would close it again); JUCE drops a
+    list that finds no window of the program focused in the moment it opens, and only such a
+    dropped list is clicked for again."""
     for _ in range(3):
         s.wait_until_gone(LIST_TITLE)
         s.activate(window)
         s.open_list(window, bounds)
-        try:
-            wait_until("the list of the box", lambda: s.find_windows(LIST_TITLE), timeout=10)
-        except harness.TestFailure:
-            continue
+        wait_until(f"a list from the box at {bounds}", lambda: s.find_windows(LIST_TITLE))
         if harness.holds_for(lambda: s.find_windows(LIST_TITLE), 0.5):
             return
-    raise harness.TestFailure(f"the box at {bounds} showed no list three times ({s.focus_state()})")
+    raise harness.TestFailure(f"the box at {bounds} dropped its list three times ({s.focus_state()})")
 
 
 def render_editor(s, out):
