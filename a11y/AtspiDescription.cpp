@@ -207,13 +207,24 @@ juce::String name(const Node& node)
     auto* handler = node.handler();
     if (handler == nullptr)
         return {};
+    // A window is named by its title bar: JUCE takes a window's first name as its title and keeps
+    // it when the program renames the window.
+    if (isTopLevel(node) && node.component->getName().isNotEmpty())
+        return node.component->getName();
     // JUCE's labels and combo boxes name themselves by the text they show; a title the program
     // gave the component names it the way a screen reader should say it.
     if (node.component->getTitle().isNotEmpty())
         return node.component->getTitle();
     if (const auto title = handler->getTitle(); title.isNotEmpty())
         return title;
-    return isTopLevel(node) ? node.component->getName() : juce::String();
+    // A field without a title is named by the label attached to it, as a label names a field in
+    // GTK ("file:" beside the file chooser's name field).
+    if (auto* parent = node.component->getParentComponent())
+        for (auto* sibling : parent->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(sibling);
+                label != nullptr && label->getAttachedComponent() == node.component)
+                return label->getText();
+    return {};
 }
 
 juce::String description(const Node& node)

@@ -1,5 +1,9 @@
 #include "a11y/AtspiTree.h"
 
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
 namespace a11y
 {
 juce::AccessibilityHandler* Node::handler() const
@@ -89,10 +93,56 @@ std::vector<Node> AtspiTree::children(const Node& node) const
     }
     else if (auto* handler = node.handler())
     {
-        for (auto* child : handler->getChildren())
+        for (auto* child : childHandlers(*handler))
             found.push_back({Node::Kind::component, &child->getComponent(), -1});
     }
     return found;
+}
+
+std::vector<juce::AccessibilityHandler*> AtspiTree::childHandlers(const juce::AccessibilityHandler& handler)
+{
+    // As JUCE's own list of a container's children (everything inside it down to the next container,
+    // in reading order), but with the disabled components and those of a window behind a modal box
+    // too: JUCE leaves them out, so a screen reader would not hear of a dimmed button, nor of the
+    // wizard's bar while a box stands over the wizard.
+    auto& container = handler.getComponent();
+    if (!container.isFocusContainer() && container.getParentComponent() != nullptr)
+        return {};
+    std::vector<juce::Component*> inside;
+    collectShown(container, inside);
+    std::vector<juce::AccessibilityHandler*> found;
+    for (auto* component : inside)
+    {
+        auto* child = component->getAccessibilityHandler();
+        if (child == nullptr || child->isIgnored() || child->getParent() != &handler)
+            continue;
+        if (std::find(found.begin(), found.end(), child) == found.end())
+            found.push_back(child);
+    }
+    return found;
+}
+
+void AtspiTree::collectShown(const juce::Component& parent, std::vector<juce::Component*>& into)
+{
+    std::vector<juce::Component*> shown;
+    for (auto* child : parent.getChildren())
+        if (child->isVisible())
+            shown.push_back(child);
+    const auto order = [](const juce::Component* c)
+    {
+        const int explicitOrder = c->getExplicitFocusOrder();
+        return std::make_tuple(explicitOrder > 0 ? explicitOrder : std::numeric_limits<int>::max(),
+                               c->isAlwaysOnTop() ? 0 : 1, c->getY(), c->getX());
+    };
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&order](const juce::Component* a, const juce::Component* b)
+                     { return order(a) < order(b); });
+    for (auto* child : shown)
+    {
+        into.push_back(child);
+        if (!child->isFocusContainer())
+            collectShown(*child, into);
+    }
 }
 
 Node AtspiTree::parent(const Node& node) const

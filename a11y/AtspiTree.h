@@ -50,6 +50,9 @@ public:
     void forgetGone();
 
 private:
+    static std::vector<juce::AccessibilityHandler*> childHandlers(const juce::AccessibilityHandler& handler);
+    static void collectShown(const juce::Component& parent, std::vector<juce::Component*>& into);
+
     std::map<int, juce::Component::SafePointer<juce::Component>> byNumber;
     int nextNumber = 1;
 };

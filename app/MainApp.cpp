@@ -93,6 +93,8 @@ void MainApp::initialise(const juce::String&)
     queuedXEvents = std::make_unique<QueuedXEvents>();
     fontListWarmUp.finish();
     mainWindow = std::make_unique<MainWindow>(juce::String(programName) + " " + getApplicationVersion());
+    keyboardFocus = std::make_unique<a11y::KeyboardFocus>();
+    keyboardFocus->watch(*mainWindow);
     openLaunchFiles(LaunchFiles::ofThisProcess());
     // Joining the accessibility bus waits on the session bus: after the window is up.
     juce::MessageManager::callAsync(
@@ -132,6 +134,7 @@ void MainApp::shutdown()
     fontListWarmUp.finish();
     handOverListener = nullptr;
     accessibilityBridge = nullptr;
+    keyboardFocus = nullptr;
     mainWindow = nullptr;
     queuedXEvents = nullptr;
     Orbek::deleteInstance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "a11y/AtspiBridge.h"
+#include "a11y/KeyboardFocus.h"
 #include "app/FontListWarmUp.h"
 #include "app/InstanceHandOver.h"
 #include "app/LaunchFiles.h"
@@ -66,5 +67,6 @@ private:
     std::unique_ptr<InstanceHandOver::Listener> handOverListener;
     std::unique_ptr<QueuedXEvents> queuedXEvents;
     std::unique_ptr<a11y::AtspiBridge> accessibilityBridge;
+    std::unique_ptr<a11y::KeyboardFocus> keyboardFocus;
     FontListWarmUp fontListWarmUp;
 };

@@ -100,12 +100,16 @@ ContentComponent::ContentComponent()
     addLabelAndBox(chanLabel, "Channel", chanBox, "Channel");
     addLabelAndBox(typeLabel, "Msg Type", typeBox, "Message type");
     addLabelAndBox(susLabel, "Sustain", susBox, "Sustain");
-    // The mode box takes the keyboard focus, so that the arrow keys switch the mode it shows; the
-    // attribute boxes do not. A click on the surface of the editor or the panel (a logo, a
-    // caption, the strip at the top) takes the focus there instead of handing it to the first
-    // child that takes it.
-    for (auto* box : std::initializer_list<juce::ComboBox*>{&valueBox, &chanBox, &typeBox, &susBox})
-        box->setWantsKeyboardFocus(false);
+    // The mode box takes the keyboard focus, so that the arrow keys switch the mode it shows. The
+    // attribute boxes take it only from the keyboard, so that Tab reaches them: a click on one
+    // takes the focus to the editor's surface, and the arrow keys never change an attribute
+    // unseen. A click on the surface of the editor or the panel (a logo, a caption, the strip at
+    // the top) takes the focus there instead of handing it to the first child that takes it.
+    for (auto* box : {&valueBox, &chanBox, &typeBox, &susBox})
+    {
+        box->setMouseClickGrabsKeyboardFocus(false);
+        box->onClick = [this] { grabKeyboardFocus(); };
+    }
     setWantsKeyboardFocus(true);
     mixerSection.setWantsKeyboardFocus(true);
 

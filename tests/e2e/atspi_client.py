@@ -3,7 +3,9 @@
 system's Python, which has it). It speaks to the program only over the accessibility bus.
 
   atspi_client.py tree APP               the application's objects as JSON, depth first
-  atspi_client.py do APP NAME ROLE ACTION   does the named action of the first such object
+  atspi_client.py do APP NAME ROLE ACTION [WINDOW]
+                                         does the named action of the first such object (in the
+                                         window of that title, if given)
   atspi_client.py select APP NAME INDEX  selects the child at INDEX of the named combo box
   atspi_client.py listen OUT             writes each event it hears to OUT, one JSON line each,
                                          until ended
@@ -59,6 +61,13 @@ def find(root, name, role):
     return found
 
 
+def window(app, title):
+    for child in app:
+        if child is not None and child.name == title:
+            return child
+    sys.exit(f"no window titled {title!r}")
+
+
 def do(app, name, role, action_name):
     acc = find(app, name, role)
     action = acc.queryAction()
@@ -82,10 +91,12 @@ def listen(out):
         with open(out, "a", encoding="utf-8") as f:
             f.write(json.dumps({"type": str(event.type), "detail1": event.detail1,
                                 "any_data": event.any_data if isinstance(event.any_data, (str, int, float)) else None,
+                                "role": source.getRoleName() if source is not None else None,
                                 "name": source.name if source is not None else None}) + "\n")
 
     for kind in ("object:state-changed:focused", "object:property-change:accessible-description",
-                 "object:property-change:accessible-name", "object:text-changed", "window:create",
+                 "object:property-change:accessible-name", "object:property-change:accessible-value",
+                 "object:text-changed", "window:create",
                  "window:destroy", "window:activate"):
         pyatspi.Registry.registerEventListener(heard, kind)
     with open(out, "a", encoding="utf-8") as f:
@@ -116,7 +127,8 @@ def main(args):
     if command == "tree":
         print(json.dumps(describe(application(args[1]))))
     elif command == "do":
-        do(application(args[1]), args[2], args[3], args[4])
+        app = application(args[1])
+        do(window(app, args[5]) if len(args) > 5 else app, args[2], args[3], args[4])
     elif command == "select":
         select(application(args[1]), args[2], int(args[3]))
     elif command == "listen":

@@ -16,47 +16,13 @@ import signal
 import subprocess
 
 import harness
-from harness import APP_NAME, ATSPI_CLIENT, ATSPI_PYTHON, MAIN_TITLE, check
+from atspi_view import events, flatten, focus_after_key, frame_of, named, one, start_listener, wait_for_event
+from harness import APP_NAME, ATSPI_CLIENT, ATSPI_PYTHON, check
 
 SEVEN_CONTROLS = ["Keyboard", "Sustain pedal input", "Expression pedal input", "Pitch wheel", "Modulation wheel",
                   "Knob, upper half", "Knob, lower half"]
 ATTRIBUTE_BOXES = ["Control mode", "Message", "Channel", "Message type", "Sustain"]
 BUTTONS = ["Send Data", "Connect"]
-
-
-def flatten(entry):
-    yield entry
-    for child in entry["children"]:
-        yield from flatten(child)
-
-
-def named(tree, name, role=None):
-    return [e for e in flatten(tree) if e["name"] == name and (role is None or e["role"] == role)]
-
-
-def one(tree, name, role):
-    found = named(tree, name, role)
-    check(len(found) == 1, f"{len(found)} objects named {name!r} with the role {role}")
-    return found[0]
-
-
-def frame_of(tree):
-    frames = [c for c in tree["children"] if c["name"] == MAIN_TITLE]
-    check(len(frames) == 1 and frames[0]["role"] == "frame",
-          f"the windows {[(c['name'], c['role']) for c in tree['children']]} hold no frame {MAIN_TITLE!r}")
-    return frames[0]
-
-
-def events(s):
-    try:
-        with open(s.path("events.jsonl"), encoding="utf-8") as f:
-            return [json.loads(line) for line in f if line.strip()]
-    except FileNotFoundError:
-        return []
-
-
-def wait_for_event(s, what, match, since):
-    return harness.wait_until(what, lambda: next((e for e in events(s)[since:] if match(e)), None))
 
 
 def check_tree(s):
@@ -91,9 +57,7 @@ def body(s):
     window = s.launch()
     frame = check_tree(s)
 
-    listener = s.spawn([ATSPI_PYTHON, ATSPI_CLIENT, "listen", s.path("events.jsonl")], "listener")
-    harness.wait_until("the listener", lambda: events(s) or listener.poll() is not None)
-    check(listener.poll() is None, "the listener ended")
+    start_listener(s)
 
     # The whole edit through the bus.
     wheel = named(frame, "Modulation wheel")[0]
@@ -130,15 +94,9 @@ def body(s):
 
     # Focus follows Tab.
     s.activate(window)
-    since = len(events(s))
-    s.key("Tab")
-    first = wait_for_event(s, "a focus event after Tab",
-                           lambda e: e["type"] == "object:state-changed:focused" and e["detail1"] == 1, since)
-    since = len(events(s))
-    s.key("Tab")
-    second = wait_for_event(s, "a focus event after the second Tab",
-                            lambda e: e["type"] == "object:state-changed:focused" and e["detail1"] == 1, since)
-    check(first["name"] != second["name"], f"Tab left the focus on {first['name']!r}")
+    first = focus_after_key(s, "Tab")
+    second = focus_after_key(s, "Tab")
+    check(first != second, f"Tab left the focus on {first!r}")
 
     # Unplugging the controller changes the connection line's description.
     since = len(events(s))

@@ -1,18 +1,18 @@
 #!/usr/bin/env python3
 """Orca, Debian's screen reader, reads the editor: with Orca running (it switches accessibility on
 by itself, as on a desktop) and logging what it would say (--debug-file), Tab moves the focus
-through the editor and Orca's log speaks the names of what gets the focus. The transcript is kept
-beside the screenshots (orca-speech.txt)."""
+through the editor and, Tab by Tab, Orca's log speaks the name of what got the focus (the focus
+changes come from the accessibility bus; Orca writes its log line by line here, see
+orca_log/sitecustomize.py). The transcript is kept beside the screenshots (orca-speech.txt)."""
 
 import os
 import re
 
 import harness
-from harness import check
+from atspi_view import focus_after_key, start_listener
+from harness import run
 
-# Names of the editor's controls; Tab reaches some of them first.
-OUR_NAMES = ("Model", "Control mode", "Message", "Channel", "Message type", "Sustain", "Send Data", "Connect",
-             "Keyboard", "Modulation wheel", "Pitch wheel", "Load File", "Save File")
+LINE_LOG_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_log")
 SPEECH = re.compile(r"SPEECH OUTPUT: '([^']*)'")
 
 
@@ -24,22 +24,32 @@ def spoken(s):
         return []
 
 
+def focus_listeners(s):
+    """How many listeners for focus changes the accessibility registry has."""
+    address = run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                   "--method", "org.a11y.Bus.GetAddress"], s.env()).strip().strip("(),'")
+    registered = run(["gdbus", "call", "--address", address, "--dest", "org.a11y.atspi.Registry", "--object-path",
+                      "/org/a11y/atspi/registry", "--method", "org.a11y.atspi.Registry.GetRegisteredEvents"],
+                     s.env())
+    return registered.count("Focus")
+
+
 def body(s):
     window = s.launch()
     os.makedirs(s.path("orca-prefs"))
-    s.spawn(["orca", "-u", s.path("orca-prefs"), f"--debug-file={s.path('orca.out')}", "-d", "speech"], "orca")
-    harness.wait_until("Orca to speak", lambda: spoken(s), timeout=harness.START_S)
+    log = s.path("orca.out")
+    s.spawn(["orca", "-u", s.path("orca-prefs"), f"--debug-file={log}", "-d", "speech"], "orca",
+            env=s.env(PYTHONPATH=LINE_LOG_SITE, ORCA_LINE_LOG=log))
+    s.wait_for_accessible_application()
+    harness.wait_until("Orca to listen for focus changes", lambda: focus_listeners(s) > 0, timeout=harness.START_S)
+    start_listener(s)
     s.activate(window)
-    heard = []
     for _ in range(6):
         before = len(spoken(s))
-        s.key("Tab")
-        harness.wait_until("Orca to speak after Tab", lambda: len(spoken(s)) > before)
-        heard += spoken(s)[before:]
+        name = focus_after_key(s, "Tab")
+        harness.wait_until(f"Orca to say {name!r}", lambda: any(name in p for p in spoken(s)[before:]))
     with open(os.path.join(s.shots, "orca-speech.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(spoken(s)) + "\n")
-    ours = [phrase for phrase in heard if any(name in phrase for name in OUR_NAMES)]
-    check(len(ours) >= 3, f"Orca said {heard} while Tab moved through the editor")
     s.quit_with_escape(window)
 
 

@@ -5,45 +5,14 @@ TESK_FIRMWARE_SERVER. Step 4 offers the Dravin 5 Quib's versions, downloads the 
 (checked against its sha256), and the upload ends with "Your firmware has been upgraded!" with
 exactly that image in the simulated controller."""
 
-import os
-import subprocess
-import sys
-
 import harness
 import wizard_steps as w
 from editor_layout import picker_connect
 from harness import check, wait_until
 
-FWSERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "fwserver", "fwserver.py")
-
-
-def start_server(s, root):
-    port_file = s.path("fwserver.port")
-    log = open(s.path("fwserver.log"), "ab")
-    server = subprocess.Popen([sys.executable, FWSERVER, "--root", root, "--port-file", port_file,
-                               "--log", s.path("requests.log")],
-                              stdin=subprocess.PIPE, stdout=log, stderr=subprocess.STDOUT, cwd=s.work,
-                              start_new_session=True)
-    log.close()
-    s.processes.append(server)
-    port = wait_until("the firmware server's port",
-                      lambda: os.path.exists(port_file) and open(port_file).read().strip())
-    return f"http://127.0.0.1:{port}/"
-
 
 def body(s):
-    root = s.path("server")
-    os.makedirs(root)
-    image_path = os.path.join(root, "dravin_5_quib_1.4.bin")
-    w.write_image(image_path, 5000)
-    with open(os.path.join(root, "firmware.xml"), "w") as f:
-        f.write('<firmwares>'
-                '<firmware pid="142" name="Dravin 4 Quib" version="1.4" fw="dravin_4_quib_1.4.bin"/>'
-                f'<firmware pid="143" name="Dravin 5 Quib" version="1.4" fw="dravin_5_quib_1.4.bin" '
-                f'sha256="{w.sha256_of(image_path)}"/>'
-                '<firmware pid="143" name="Dravin 5 Quib" version="1.3" fw="dravin_5_quib_1.3.bin"/>'
-                '</firmwares>\n')
-    base = start_server(s, root)
+    base, image_path = w.serve_firmware(s)
 
     window = s.launch(TESK_FIRMWARE_SERVER=base)
     s.activate(window)

@@ -2,8 +2,10 @@
 
 import hashlib
 import json
+import os
 import shutil
 import subprocess
+import sys
 
 from editor_layout import picker_connect
 from harness import PATIENCE_S, TestFailure, check, run, wait_until
@@ -18,6 +20,40 @@ FILE_CHOOSER = "Choose The Firmware File"
 # The limit of a whole upload, paced in real time, in the sanitizer build on a busy machine.
 UPLOAD_S = 180
 STOP_QUESTION = "Stop Upgrade"  # the box that closing the wizard during an upload shows
+
+FWSERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "fwserver", "fwserver.py")
+
+
+def start_server(s, root):
+    """The loopback firmware server (tools/fwserver) on the files in `root`; returns its address."""
+    port_file = s.path("fwserver.port")
+    log = open(s.path("fwserver.log"), "ab")
+    server = subprocess.Popen([sys.executable, FWSERVER, "--root", root, "--port-file", port_file,
+                               "--log", s.path("requests.log")],
+                              stdin=subprocess.PIPE, stdout=log, stderr=subprocess.STDOUT, cwd=s.work,
+                              start_new_session=True)
+    log.close()
+    s.processes.append(server)
+    port = wait_until("the firmware server's port",
+                      lambda: os.path.exists(port_file) and open(port_file).read().strip())
+    return f"http://127.0.0.1:{port}/"
+
+
+def serve_firmware(s):
+    """A loopback firmware server whose list offers the Dravin 5 Quib version 1.4 (with its sha256)
+    and 1.3; returns its address and the path of the 1.4 image it serves."""
+    root = s.path("server")
+    os.makedirs(root)
+    image_path = os.path.join(root, "dravin_5_quib_1.4.bin")
+    write_image(image_path, 5000)
+    with open(os.path.join(root, "firmware.xml"), "w") as f:
+        f.write('<firmwares>'
+                '<firmware pid="142" name="Dravin 4 Quib" version="1.4" fw="dravin_4_quib_1.4.bin"/>'
+                f'<firmware pid="143" name="Dravin 5 Quib" version="1.4" fw="dravin_5_quib_1.4.bin" '
+                f'sha256="{sha256_of(image_path)}"/>'
+                '<firmware pid="143" name="Dravin 5 Quib" version="1.3" fw="dravin_5_quib_1.3.bin"/>'
+                '</firmwares>\n')
+    return start_server(s, root), image_path
 
 
 def step_button(step):
@@ -179,11 +215,24 @@ def expect_upgraded(s, wizard, initial_buttons, image_path):
     """Step 5 ends with the success box, and the controller, back in ordinary mode, holds exactly
     the image."""
     logged = upgrade(s, wizard, initial_buttons)
+    expect_success(s, wizard, initial_buttons, image_path, logged)
+
+
+def expect_success(s, wizard, initial_buttons, image_path, logged):
+    """Step 5, started after `logged` windows were logged, ends with the success box, and the
+    controller, back in ordinary mode, holds exactly the image."""
     message = s.wait_for_message_box("Firmware Upgrade Success", since=logged, timeout=UPLOAD_S)
     check(message == "Your firmware has been upgraded!", f'the success box says "{message}"')
     s.screenshot("upgraded")
     confirm(s, s.wait_for_window("Firmware Upgrade Success"), "Firmware Upgrade Success")
 
+    controller_holds(s, image_path)
+    wait_until("only Connect enabled again", lambda: button_pixels(s, wizard) == initial_buttons)
+    s.screenshot("wizard-back-at-start")
+
+
+def controller_holds(s, image_path):
+    """The simulated controller, back in ordinary mode, holds exactly the image and saw no fault."""
     report = wait_until("the controller back in ordinary mode",
                         lambda: (r := upgrade_report(s)).get("mode") == "ordinary" and r.get("resets") and r)
     with open(image_path, "rb") as f:
@@ -192,8 +241,6 @@ def expect_upgraded(s, wizard, initial_buttons, image_path):
     check(report["flashSize"] == len(padded) and report["flashHex"] == padded.hex(),
           f"the controller holds {report['flashSize']} bytes, not the image's {len(image)} in whole packets")
     check(report["faults"] == [], f"the controller saw faults: {report['faults']}")
-    wait_until("only Connect enabled again", lambda: button_pixels(s, wizard) == initial_buttons)
-    s.screenshot("wizard-back-at-start")
 
 
 def confirm(s, box, title):

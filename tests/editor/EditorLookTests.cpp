@@ -192,11 +192,15 @@ TEST_F(EditorLook, everyElementAndBoxSaysWhatItIs)
 TEST_F(EditorLook, aClickOnTheEditorItselfKeepsTheKeysAwayFromTheBoxes)
 {
     makeEditor();
-    // The attribute boxes never take the keyboard focus, so no key can change a value unseen; the
-    // mode box, in sight, takes it for its arrow keys. A click on the surface of the editor or the
-    // panel gives the focus to that component itself instead of handing it on to a child.
+    // The attribute boxes take the keyboard focus from the keyboard (Tab) but never from a click,
+    // so no key can change a value unseen; the mode box, in sight, takes it for its arrow keys. A
+    // click on the surface of the editor or the panel gives the focus to that component itself
+    // instead of handing it on to a child.
     for (const auto* id : {"typeBox", "chanBox", "valueBox", "susBox"})
-        EXPECT_FALSE(box(id).getWantsKeyboardFocus()) << id;
+    {
+        EXPECT_TRUE(box(id).getWantsKeyboardFocus()) << id;
+        EXPECT_FALSE(box(id).getMouseClickGrabsKeyboardFocus()) << id;
+    }
     EXPECT_TRUE(box("modeBox").getWantsKeyboardFocus());
     EXPECT_TRUE(ed().getWantsKeyboardFocus());
     EXPECT_TRUE(panel().getWantsKeyboardFocus());

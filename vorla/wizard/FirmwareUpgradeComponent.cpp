@@ -41,6 +41,8 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool online)
 
     progressBar.setComponentID("progressBar");
     progressBar.setPercentageDisplay(true);
+    // Read by screen readers under the caption above it.
+    progressBar.setTitle("Upgrade Progress");
     progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colours::skyblue);
     addAndMakeVisible(progressBar);
 
