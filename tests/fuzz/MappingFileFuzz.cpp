@@ -7,6 +7,7 @@
 #include "device/Orbek.h"
 #include "model/Tags.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/StateWatch.h"
 #include "tests/support/ManagerState.h"
 
 namespace
@@ -56,12 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto saved = FuzzSupport::scratchFolder().getChildFile("saved.tesk");
     file.replaceWithData(data, size);
 
-    const auto before = ManagerState::take(orbek);
-    if (orbek.openFile(file).failed())
     {
-        if (const auto difference = ManagerState::take(orbek).differenceFrom(before); difference.isNotEmpty())
-            FuzzSupport::fail("a refused file changed the state: " + difference);
-        return 0;
+        const StateWatch watch(orbek);
+        if (orbek.openFile(file).failed())
+        {
+            if (const auto difference = watch.difference(); difference.isNotEmpty())
+                FuzzSupport::fail("a refused file changed the state: " + difference);
+            return 0;
+        }
     }
 
     const auto loaded = ManagerState::take(orbek);
