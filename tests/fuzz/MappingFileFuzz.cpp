@@ -2,7 +2,6 @@
 // checks, the map put in place, the record written). A refused file changes nothing; a loaded map,
 // saved again, loads again to the same state. (Any text in a map JUCE's writer wrote:
 // fuzz_mapping_text.)
-#include "device/MappingFile.h"
 #include "device/Orbek.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/StateWatch.h"
