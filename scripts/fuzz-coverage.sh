@@ -18,6 +18,7 @@ build="build-fuzz-coverage"
 # The files each target exists to test.
 declare -A tested=(
   [fuzz_mapping_file]="device/BoundedXml.cpp device/XmlCharacterEscapes.cpp device/DocumentChecks.cpp device/MappingFile.cpp device/OrbekFiles.cpp"
+  [fuzz_mapping_text]="device/BoundedXml.cpp device/XmlCharacterEscapes.cpp device/MappingFile.cpp"
   [fuzz_settings_file]="device/Settings.cpp device/SettingsFileSize.cpp device/RestoredModes.cpp device/OrbekSettings.cpp device/BoundedXml.cpp"
   [fuzz_settings_modes]="device/RestoredModes.cpp device/OrbekSettings.cpp device/BoundedXml.cpp device/XmlCharacterEscapes.cpp"
   [fuzz_firmware_list]="vorla/core/FirmwareCatalogue.cpp device/BoundedXml.cpp device/XmlCharacterEscapes.cpp"

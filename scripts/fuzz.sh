@@ -38,13 +38,12 @@ dictionary_of() {
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
-for t in $targets; do
-  program="build-fuzz/fuzz/$t"
-  [ -x "$program" ] || { echo "no fuzz target $t" >&2; exit 2; }
-  seeds="tests/fuzz/corpus/$t"
-  regressions="tests/fuzz/regressions/$t"
-  work="build-fuzz/corpus/$t"
-  findings="build-fuzz/findings/$t"
+# Replays a target's regression inputs, then fuzzes it; fails on a finding.
+run_target() {
+  local t="$1" program="build-fuzz/fuzz/$1"
+  [ -x "$program" ] || { echo "no fuzz target $t" >&2; return 2; }
+  local seeds="tests/fuzz/corpus/$t" regressions="tests/fuzz/regressions/$t"
+  local work="build-fuzz/corpus/$t" findings="build-fuzz/findings/$t"
   mkdir -p "$work" "$findings"
 
   if [ -d "$regressions" ]; then
@@ -52,21 +51,49 @@ for t in $targets; do
     if ! "$program" -timeout=10 -rss_limit_mb=2048 "$regressions"/* >"build-fuzz/$t.replay.log" 2>&1; then
       tail -n 40 "build-fuzz/$t.replay.log" >&2
       echo "== $t: a kept regression input fails again" >&2
-      exit 1
+      return 1
     fi
   fi
 
-  options=()
+  local options=() dictionary
   dictionary=$(dictionary_of "$t")
   [ -n "$dictionary" ] && options+=(-dict="$dictionary")
 
   echo "== $t: fuzzing for $seconds s"
-  log="build-fuzz/$t.log"
+  local log="build-fuzz/$t.log"
   if ! "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
        -print_final_stats=1 "${options[@]}" -artifact_prefix="$findings/" "$work" "$seeds" >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "== $t: FINDING, input kept in $findings/" >&2
-    exit 1
+    return 1
   fi
   grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log" | sed "s/^/   $t /"
+}
+
+# Two targets at a time where there are two processors, each lane on a processor of its own (a
+# target keeps its threads on the processor it starts on): the stage takes half as long, and each
+# target still has a processor to itself. A lane stops at its first finding.
+read -r -a processors <<<"$(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)))')"
+lanes=${#processors[@]}
+[ "$lanes" -gt 2 ] && lanes=2
+# shellcheck disable=SC2086
+set -- $targets
+[ "$#" -lt "$lanes" ] && lanes=$#
+pids=()
+for ((lane = 0; lane < lanes; ++lane)); do
+  (
+    [ "$lanes" -gt 1 ] && taskset -cp "${processors[$lane]}" "$BASHPID" >/dev/null
+    i=0
+    for t in "$@"; do
+      if [ $((i++ % lanes)) -eq "$lane" ]; then
+        run_target "$t" || exit 1
+      fi
+    done
+  ) &
+  pids+=($!)
 done
+status=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
+done
+exit "$status"

@@ -1,4 +1,6 @@
-// The "modes" value of a well-formed settings file.
+// The "modes" value of a well-formed settings file. Every value is read as JUCE reads it from the
+// file and checked as the device manager checks it; the device manager's whole restore from the
+// file and a restart follow for a start not seen before (see SettingsRestore.h).
 #include "device/Settings.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SettingsRestore.h"
@@ -6,6 +8,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::initialise();
+
+    // JUCE reads a value up to its terminating zero.
+    juce::StringPairArray entries;
+    entries.set("modes", juce::MemoryInputStream(data, size, false).readString());
+    if (!isNewStart(startFrom(entries)))
+        return 0;
 
     juce::MemoryOutputStream file;
     file.writeInt(static_cast<int>(juce::ByteOrder::makeInt('P', 'R', 'O', 'P')));

@@ -4,6 +4,7 @@
 #include "tests/fuzz/ScriptedUpgradeDevice.h"
 
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -61,8 +62,17 @@ private:
 
 juce::File writeImage(const juce::MemoryBlock& image)
 {
+    // Written again only when the image differs from the last (it follows from the image size
+    // alone), in place: JUCE writes through a temporary file, which cost more than the upload's
+    // own reading of it.
+    static juce::MemoryBlock written;
     const auto file = FuzzSupport::scratchFolder().getChildFile("image.bin");
-    file.replaceWithData(image.getData(), image.getSize());
+    if (image != written || !file.existsAsFile())
+    {
+        std::ofstream(file.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc)
+            .write(static_cast<const char*>(image.getData()), static_cast<std::streamsize>(image.getSize()));
+        written = image;
+    }
     return file;
 }
 
