@@ -1,5 +1,6 @@
 #include "vorla/wizard/UpgradeDialogs.h"
 
+#include "app/NativeFixedSize.h"
 #include "vorla/wizard/PickerLayout.h"
 
 #include <cmath>
@@ -8,6 +9,26 @@ namespace vorla
 {
 namespace
 {
+// Shows a box, centred on the window in front (the wizard), with its place written for the window
+// manager before it shows, as the wizard's own windows are: left to its own placing, the window
+// manager may put a box in a corner of the screen.
+int runBox(juce::AlertWindow& box)
+{
+    NativeFixedSize placed(box);
+    placed.putOnDesktop();
+    return box.runModalLoop();
+}
+
+// A box with JUCE's own look, buttons and keys for one or two buttons, as its message and OK/Cancel
+// boxes have.
+std::unique_ptr<juce::AlertWindow> lookOfBox(juce::MessageBoxIconType icon, const juce::String& title,
+                                             const juce::String& text, const juce::String& first,
+                                             const juce::String& second, int buttons)
+{
+    return std::unique_ptr<juce::AlertWindow>(juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
+        title, text, first, second, {}, icon, buttons, nullptr));
+}
+
 class JuceUpgradeDialogs final : public UpgradeDialogs
 {
 public:
@@ -19,7 +40,7 @@ public:
     void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
                      const juce::String& text) override
     {
-        juce::AlertWindow::showMessageBox(icon, title, text);
+        runBox(*lookOfBox(icon, title, text, "OK", {}, 1));
     }
 
     bool showMessageWithOffer(juce::MessageBoxIconType icon, const juce::String& title,
@@ -29,7 +50,7 @@ public:
         box.addButton("OK", 0, juce::KeyPress(juce::KeyPress::returnKey),
                       juce::KeyPress(juce::KeyPress::escapeKey));
         box.addButton(offer, 1, juce::KeyPress(offer.toLowerCase()[0]));
-        return box.runModalLoop() == 1;
+        return runBox(box) == 1;
     }
 
     void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
@@ -40,7 +61,7 @@ public:
 
     bool confirm(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override
     {
-        return juce::AlertWindow::showOkCancelBox(icon, title, text);
+        return runBox(*lookOfBox(icon, title, text, "OK", "Cancel", 2)) == 1;
     }
 
     bool confirmStop(juce::MessageBoxIconType icon, const juce::String& title,
@@ -50,7 +71,7 @@ public:
         box.addButton("Go On", 0, juce::KeyPress(juce::KeyPress::returnKey),
                       juce::KeyPress(juce::KeyPress::escapeKey));
         box.addButton("Stop", 1, juce::KeyPress('s'));
-        return box.runModalLoop() == 1;
+        return runBox(box) == 1;
     }
 
     juce::File chooseFileToOpen(const juce::String& title, const juce::File& start,
