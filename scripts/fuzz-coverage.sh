@@ -30,8 +30,7 @@ declare -A tested=(
 # shellcheck disable=SC2068
 instrumented=$(printf '%s\n' ${tested[@]} | sort -u | paste -sd ';')
 bash scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_SANITIZE=ON \
-  -DTESK_FUZZ_COVERAGE="$instrumented" >/dev/null
+cmake --preset sanitized -B "$build" -DTESK_FUZZ_COVERAGE="$instrumented" >/dev/null
 cmake --build "$build" --target tesk_fuzz
 
 if [ "$target" = all ]; then
