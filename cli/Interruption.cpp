@@ -8,11 +8,14 @@ namespace
 std::atomic<int> interrupted{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
-extern "C" void onInterrupt(int)
+extern "C"
 {
-    auto seen = interrupted.load();
-    while (seen < 2 && !interrupted.compare_exchange_weak(seen, seen + 1))
+    static void onInterrupt(int)
     {
+        auto seen = interrupted.load();
+        while (seen < 2 && !interrupted.compare_exchange_weak(seen, seen + 1))
+        {
+        }
     }
 }
 } // namespace

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang's source-based coverage of the files they exist to test
 # (folder build-fuzz-coverage), replays each target's corpus once (the committed seeds, the kept
 # regression inputs and what scripts/fuzz.sh found in build-fuzz/corpus) and prints per target the
-# line coverage of those files. Every other object is built as in the fuzz build: with
+# line coverage of those files. Every other object is built as in the sanitizer build: with
 # CMAKE_CXX_COMPILER_LAUNCHER=ccache in the environment of both builds it comes from the cache.
 #
 #   bash scripts/fuzz-coverage.sh [target|all]      (default: all)
@@ -31,9 +31,8 @@ declare -A tested=(
 # shellcheck disable=SC2068
 instrumented=$(printf '%s\n' ${tested[@]} | sort -u | paste -sd ';')
 bash scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=ON \
-  -DTESK_FUZZ_COVERAGE="$instrumented" >/dev/null
-cmake --build "$build"
+cmake --preset sanitized -B "$build" -DTESK_FUZZ_COVERAGE="$instrumented" >/dev/null
+cmake --build "$build" --target tesk_fuzz
 
 if [ "$target" = all ]; then
   targets=$(printf '%s\n' "${!tested[@]}" | sort)

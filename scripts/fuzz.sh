@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer, folder
-# build-fuzz) and runs one target or all of them for a number of seconds each.
+# Builds the libFuzzer targets in the sanitizer build (CMake preset "sanitized": clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, folder build-asan, shared with
+# scripts/test-sanitized.sh) and runs one target or all of them for a number of seconds each. The
+# fuzzer's work (corpus, findings, logs) stays in build-fuzz, apart from the build.
 #
 #   bash scripts/fuzz.sh [target|all] [seconds]      (defaults: all, 30)
 #
@@ -16,11 +18,11 @@ target="${1:-all}"
 seconds="${2:-30}"
 
 bash scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_FUZZ=ON >/dev/null
-cmake --build build-fuzz
+cmake --preset sanitized >/dev/null
+cmake --build build-asan --target tesk_fuzz
 
 if [ "$target" = all ]; then
-  targets=$(cd build-fuzz/fuzz && ls fuzz_*)
+  targets=$(cd build-asan/fuzz && ls fuzz_*)
 else
   targets="$target"
 fi
@@ -40,7 +42,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
 # Replays a target's regression inputs, then fuzzes it; fails on a finding.
 run_target() {
-  local t="$1" program="build-fuzz/fuzz/$1"
+  local t="$1" program="build-asan/fuzz/$1"
   [ -x "$program" ] || { echo "no fuzz target $t" >&2; return 2; }
   local seeds="tests/fuzz/corpus/$t" regressions="tests/fuzz/regressions/$t"
   local work="build-fuzz/corpus/$t" findings="build-fuzz/findings/$t"

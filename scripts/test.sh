@@ -4,7 +4,9 @@
 #                                 AddressSanitizer and UndefinedBehaviorSanitizer and the leak runs,
 #                                 then every test (unit, component, on-screen, package, the guide's
 #                                 pictures) through ctest, then every fuzz target for 30 s on the
-#                                 committed corpus and the kept regression inputs
+#                                 committed corpus and the kept regression inputs; two builds: the
+#                                 sanitizer build (clang, build-asan), shared by the sanitizer and
+#                                 the fuzz stages, and the normal one (build)
 #   bash scripts/test.sh --fast   the fast tier: one build (CMake preset "fast", folder build-fast)
 #                                 and the unit and component tests (ctest label "fast"); no
 #                                 sanitizer, fuzzing, display, package or benchmarks

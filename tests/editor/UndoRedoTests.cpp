@@ -53,7 +53,7 @@ protected:
     juce::File logicMapFile()
     {
         const auto file = folder.getChildFile("logic.tesk");
-        CtMap map(CtMode(CtMode::logic));
+        CtMap map{CtMode(CtMode::logic)};
         map.getControlById(1).setProperty(Tags::chan, 12, nullptr);
         map.getControlById(2).setProperty(Tags::value, 70, nullptr);
         EXPECT_TRUE(MappingFile::write(map.getState(), file));
