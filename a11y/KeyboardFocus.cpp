@@ -24,16 +24,17 @@ bool isTabStop(juce::Component* component)
 KeyboardFocus::KeyboardFocus()
 {
     juce::Desktop::getInstance().addFocusChangeListener(this);
-    juce::Desktop::getInstance().addGlobalMouseListener(this);
 }
 
 KeyboardFocus::~KeyboardFocus()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener(this);
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     for (auto& window : windows)
         if (window != nullptr)
+        {
             window->removeKeyListener(this);
+            window->removeMouseListener(this);
+        }
 }
 
 void KeyboardFocus::watch(juce::Component& window)
@@ -42,6 +43,9 @@ void KeyboardFocus::watch(juce::Component& window)
     if (std::find(windows.begin(), windows.end(), &window) != windows.end())
         return;
     window.addKeyListener(this);
+    // Clicks in the window and everything in it, as they come: JUCE's global mouse listeners would
+    // poll the pointer ten times a second.
+    window.addMouseListener(this, true);
     windows.emplace_back(&window);
 }
 
