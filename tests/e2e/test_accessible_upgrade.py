@@ -17,10 +17,6 @@ def windows(s):
     return {c["name"]: c for c in s.atspi_tree()["children"]}
 
 
-def wait_for_window(s, title):
-    return harness.wait_until(f"the window {title!r} on the bus", lambda: windows(s).get(title))
-
-
 def press(s, name, window):
     s.atspi("do", APP_NAME, name, "push button", "click", window)
 

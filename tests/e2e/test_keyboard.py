@@ -34,22 +34,19 @@ def tab_cycle(s):
 
 
 def tab_to(s, name):
-    for _ in range(40):
-        if focus_after_key(s, "Tab") == name:
-            return
-    raise TestFailure(f"Tab never reached {name!r}")
+    """Tab until `name` has the focus (passed over while disabled)."""
+    harness.wait_until(f"Tab to reach {name!r}", lambda: focus_after_key(s, "Tab") == name)
 
 
 def press(s, name):
-    """Tab until `name` has the focus (passed over while disabled), then Space."""
-    harness.wait_until(f"Tab to reach {name!r}", lambda: focus_after_key(s, "Tab") == name)
+    tab_to(s, name)
     s.key("space")
 
 
 def press_to_open(s, name, title):
     """Tab to `name` and Space, again while no window `title` shows (the wizard drops presses
     during its pauses, as it drops clicks)."""
-    harness.wait_until(f"Tab to reach {name!r}", lambda: focus_after_key(s, "Tab") == name)
+    tab_to(s, name)
     s.repeat_until(f"the window {title!r}", lambda: s.key("space"), lambda: s.find_windows(title))
 
 
@@ -82,8 +79,7 @@ def body(s):
     back = focus_after_key(s, "shift+Tab")
     check(back == cycle[-1], f"Shift+Tab from {cycle[0]!r} went to {back!r}, not {cycle[-1]!r}")
 
-    tab_to(s, "Modulation wheel")
-    s.key("space")
+    press(s, "Modulation wheel")
     harness.wait_until("Space to choose the modulation wheel",
                        lambda: "checked" in named(frame_of(s.atspi_tree()), "Modulation wheel")[0]["states"])
 
@@ -93,16 +89,14 @@ def body(s):
                        lambda: [c for c in one(s.atspi_tree(), "Channel", "combo box")["children"]
                                 if c["name"] == "2" and "selected" in c["states"]])
 
-    tab_to(s, "Send Data")
-    s.key("space")
+    press(s, "Send Data")
     wheel = s.wait_for_dumps(1)[-1]["suExPiMo"][MOD_WHEEL_RECORD]
     check(wheel.startswith("0B B1 01"), f"the modulation wheel went out as {wheel}, not CC 1 on channel 2")
     box = s.wait_for_window("Send Mapping")
     wizard_steps.confirm(s, box, "Send Mapping")
 
     s.activate(window)
-    tab_to(s, "Firmware Upgrade")
-    s.key("space")
+    press(s, "Firmware Upgrade")
     box = s.wait_for_window(wizard_steps.HUB_WARNING)
     wizard_steps.confirm(s, box, wizard_steps.HUB_WARNING)
     wizard = s.wait_for_window(wizard_steps.WIZARD, wizard_steps.WIZARD_SIZE)
@@ -127,7 +121,7 @@ def body(s):
     press_to_open(s, "Load File", wizard_steps.FILE_CHOOSER)
     chooser = s.wait_for_window(wizard_steps.FILE_CHOOSER)
     s.activate(chooser)
-    harness.wait_until("Tab to reach the file name", lambda: focus_after_key(s, "Tab") == "file:")
+    tab_to(s, "file:")
     s.type_text(image_path)
     s.key("Return", "Return")
     harness.wait_until("the chooser to close", lambda: chooser not in s.find_windows(wizard_steps.FILE_CHOOSER))
