@@ -6,6 +6,7 @@
 #include <expat.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace BoundedXml
@@ -117,11 +118,22 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
     if (static_cast<juce::int64>(text.getNumBytesAsUTF8()) > maxBytes)
         return nullptr;
 
-    // JUCE's own parser skipped white space and byte-order marks before the declaration.
-    auto start = text.getCharPointer();
-    while (*start == 0xFEFF || *start == ' ' || *start == '\t' || *start == '\r' || *start == '\n')
-        ++start;
-    const auto utf8 = XmlCharacterEscapes::carry(std::string(start.getAddress()));
+    // JUCE's own parser skipped white space and byte-order marks before the declaration. Skipped
+    // byte by byte: a damaged file gives text that is no valid UTF-8, and JUCE's character pointer
+    // steps over a lead byte's continuation bytes without looking at them, past the end.
+    constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
+    std::string_view bytes(text.toRawUTF8());
+    while (!bytes.empty())
+    {
+        if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark)
+            bytes.remove_prefix(byteOrderMark.size());
+        else if (bytes.front() == ' ' || bytes.front() == '\t' || bytes.front() == '\r' ||
+                 bytes.front() == '\n')
+            bytes.remove_prefix(1);
+        else
+            break;
+    }
+    const auto utf8 = XmlCharacterEscapes::carry(std::string(bytes));
 
     // The text is UTF-8 whatever its declaration says.
     const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),

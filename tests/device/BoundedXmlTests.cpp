@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 juce::String charactersOf(std::initializer_list<juce::juce_wchar> characters)
@@ -104,6 +106,15 @@ TEST(BoundedXml, ReadsWhatJucesOwnParserReadFromTheProgramsFiles)
     EXPECT_EQ(text("<map>a&#1;<![CDATA[&#1;]]><!-- &#1; --></map>"), "a" + charactersOf({1}) + "&#1;")
         << "a reference in a CDATA section is text, and one in a comment is nothing";
     EXPECT_EQ(text("<map><![CDATA[" + charactersOf({escape}) + "]]></map>"), charactersOf({escape}));
+}
+
+TEST(BoundedXml, LeadBytesCutOffByTheEndAreNoDocument)
+{
+    // Each lead byte's own bits read as white space, so a reader skipping white space by
+    // characters would step over its missing continuation bytes and past the end of the text.
+    for (const char* damaged : {"\xea", "\xe9", "\xed", "\xca", "\xc9", "\xcd", "  \xea", "\xea\x80"})
+        EXPECT_EQ(BoundedXml::parse(juce::String::fromUTF8(damaged)), nullptr)
+            << juce::String::toHexString(damaged, static_cast<int>(std::strlen(damaged)));
 }
 
 TEST(BoundedXml, BytesThatAreAByteOrderMarkAloneAreNoDocument)
