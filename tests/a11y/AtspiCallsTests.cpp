@@ -10,9 +10,13 @@ constexpr auto ownName = ":1.42";
 
 using Message = std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)>;
 
+// A call as the bus delivers it: with a serial, which a reply must name.
 Message call(const juce::String& path, const char* interface, const char* method)
 {
-    return {dbus_message_new_method_call(ownName, path.toRawUTF8(), interface, method), &dbus_message_unref};
+    Message message{dbus_message_new_method_call(ownName, path.toRawUTF8(), interface, method),
+                    &dbus_message_unref};
+    dbus_message_set_serial(message.get(), 1);
+    return message;
 }
 
 // JUCE gives a component its accessibility handler only once it is in a window on the display.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The gtest program given as --program, on this test's display (with openbox managing its windows,
 as for the program): an X event that a call waiting for the X server's answer has read into Xlib's
-queue is still handled, and the window log names a window only once it is painted on screen."""
+queue is still handled, the window log names a window only once it is painted on screen, and the
+accessibility bus's calls on real windows' handlers get their answers and errors."""
 
 import subprocess
 
