@@ -20,6 +20,9 @@ MappableButton::MappableButton(const juce::String& name) : juce::TextButton(name
 {
     // The panel's captions are labels of their own; the element itself shows no text.
     setButtonText({});
+    // One control is chosen at a time: the group makes the element read as a radio button, chosen
+    // or not, to assistive tools.
+    setRadioGroupId(radioGroup, juce::dontSendNotification);
     value = 0;
     setColour(juce::TextButton::buttonOnColourId, juce::Colours::greenyellow);
 }

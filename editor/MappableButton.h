@@ -36,6 +36,8 @@ public:
     void setCwValue(int clockwise);
 
 private:
+    static constexpr int radioGroup = 1;
+
     int cid = -1;
     CtKind kind{-1};
     juce::Value type{juce::var(0)};

@@ -3,14 +3,14 @@
 by itself, as on a desktop) and logging what it would say (--debug-file), Tab moves the focus
 through the editor and, Tab by Tab, Orca's log speaks the name of what got the focus (the focus
 changes come from the accessibility bus; Orca writes its log line by line here, see
-orca_log/sitecustomize.py). The transcript is kept beside the screenshots (orca-speech.txt)."""
+orca_log/sitecustomize.py); a control of the picture is read as a radio button, and Space chooses it. The transcript is kept beside the screenshots (orca-speech.txt)."""
 
 import os
 import re
 
 import harness
-from atspi_view import focus_after_key, start_listener
-from harness import run
+from atspi_view import focus_after_key, frame_of, named, start_listener
+from harness import check, run
 
 LINE_LOG_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_log")
 SPEECH = re.compile(r"SPEECH OUTPUT: '([^']*)'")
@@ -44,12 +44,27 @@ def body(s):
     harness.wait_until("Orca to listen for focus changes", lambda: focus_listeners(s) > 0, timeout=harness.START_S)
     start_listener(s)
     s.activate(window)
-    for _ in range(6):
+    try:
+        for _ in range(6):
+            before = len(spoken(s))
+            name = focus_after_key(s, "Tab")
+            harness.wait_until(f"Orca to say {name!r}", lambda: any(name in p for p in spoken(s)[before:]))
+
+        # A control of the picture is one of a group, chosen with Space.
+        harness.wait_until("Tab to reach the modulation wheel", lambda: focus_after_key(s, "Tab") == "Modulation wheel")
+        harness.wait_until("Orca to read the modulation wheel as not chosen",
+                           lambda: "not selected radio button" in spoken(s)[-2:])
+        s.key("space")
+        harness.wait_until("the modulation wheel to be chosen",
+                           lambda: "checked" in named(frame_of(s.atspi_tree()), "Modulation wheel")[0]["states"])
+        focus_after_key(s, "shift+Tab")
         before = len(spoken(s))
-        name = focus_after_key(s, "Tab")
-        harness.wait_until(f"Orca to say {name!r}", lambda: any(name in p for p in spoken(s)[before:]))
-    with open(os.path.join(s.shots, "orca-speech.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(spoken(s)) + "\n")
+        check(focus_after_key(s, "Tab") == "Modulation wheel", "Tab did not go back to the modulation wheel")
+        harness.wait_until("Orca to read the modulation wheel as chosen",
+                           lambda: "selected radio button" in spoken(s)[before:])
+    finally:
+        with open(os.path.join(s.shots, "orca-speech.txt"), "w", encoding="utf-8") as f:
+            f.write("\n".join(spoken(s)) + "\n")
     s.quit_with_escape(window)
 
 
