@@ -31,6 +31,7 @@ fi
 dictionary_of() {
   case "$1" in
     fuzz_mapping_file | fuzz_settings_modes) echo tests/fuzz/dictionaries/xml-mapping.dict ;;
+    fuzz_mapping_text) echo tests/fuzz/dictionaries/mapping-text.dict ;;
     fuzz_firmware_list) echo tests/fuzz/dictionaries/xml-firmware-list.dict ;;
     fuzz_settings_file) echo tests/fuzz/dictionaries/settings-file.dict ;;
     fuzz_upload | fuzz_upload_input) echo tests/fuzz/dictionaries/midi-upload.dict ;;
