@@ -187,6 +187,8 @@ void AtspiBridge::join()
     }
 
     events = std::make_unique<AtspiEvents>(*bus, *tree, ownName);
+    keys = std::make_unique<AtspiKeys>(*bus);
+    keysOfWindows = std::make_unique<XKeyEvents>([this](const XKey& key) { return keys->offer(key); });
     accessibilityLoop = std::make_unique<BusLoop>(*bus,
                                                   [weak = juce::WeakReference<AtspiBridge>(this)]
                                                   {
@@ -197,6 +199,8 @@ void AtspiBridge::join()
 
 void AtspiBridge::leave()
 {
+    keysOfWindows = nullptr;
+    keys = nullptr;
     events = nullptr;
     accessibilityLoop = nullptr;
     accessibility = nullptr;

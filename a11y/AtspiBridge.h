@@ -2,6 +2,7 @@
 
 #include "a11y/AtspiCalls.h"
 #include "a11y/AtspiEvents.h"
+#include "a11y/AtspiKeys.h"
 #include "a11y/BusLoop.h"
 
 #include <memory>
@@ -12,7 +13,8 @@ namespace a11y
 // wants them. Without a session bus it does nothing; with one it only listens to the session
 // bus's accessibility status, and joins the accessibility bus when a screen reader or another
 // client switches accessibility on (org.a11y.Status), leaving it when it is switched off or the
-// bus goes away. Everything runs on the message thread.
+// bus goes away. While on it, the program's keys are offered to the registry first, as a toolkit's
+// are. Everything runs on the message thread.
 class AtspiBridge
 {
 public:
@@ -47,6 +49,8 @@ private:
     std::unique_ptr<AtspiTree> tree;
     std::unique_ptr<AtspiCalls> calls;
     std::unique_ptr<AtspiEvents> events;
+    std::unique_ptr<AtspiKeys> keys;
+    std::unique_ptr<XKeyEvents> keysOfWindows;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AtspiBridge)
 };

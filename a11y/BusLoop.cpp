@@ -8,12 +8,15 @@ BusLoop::BusLoop(DBusConnection& connectionToServe, std::function<void()> closed
     : connection(connectionToServe), onClosed(std::move(closed))
 {
     dbus_connection_set_watch_functions(&connection, addWatch, removeWatch, toggleWatch, this, nullptr);
+    dbus_connection_set_dispatch_status_function(&connection, dispatchStatusChanged, this, nullptr);
     readable(-1);
 }
 
 BusLoop::~BusLoop()
 {
     dbus_connection_set_watch_functions(&connection, nullptr, nullptr, nullptr, nullptr, nullptr);
+    dbus_connection_set_dispatch_status_function(&connection, nullptr, nullptr, nullptr);
+    cancelPendingUpdate();
     for (const auto& [fd, watch] : readWatches)
         juce::LinuxEventLoop::unregisterFdCallback(fd);
 }
@@ -34,6 +37,19 @@ void BusLoop::toggleWatch(DBusWatch* watch, void* self)
     auto& loop = *static_cast<BusLoop*>(self);
     loop.forget(watch);
     loop.follow(watch);
+}
+
+// A call waiting for its answer reads what arrives before it and leaves it queued in libdbus,
+// with nothing left on the socket to wake the loop.
+void BusLoop::dispatchStatusChanged(DBusConnection*, DBusDispatchStatus status, void* self)
+{
+    if (status == DBUS_DISPATCH_DATA_REMAINS)
+        static_cast<BusLoop*>(self)->triggerAsyncUpdate();
+}
+
+void BusLoop::handleAsyncUpdate()
+{
+    readable(-1);
 }
 
 // Only reading is watched: every message is flushed as it is sent (see readable()), so the

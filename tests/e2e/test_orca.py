@@ -3,7 +3,10 @@
 by itself, as on a desktop) and logging what it would say (--debug-file), Tab moves the focus
 through the editor and, Tab by Tab, Orca's log speaks the name of what got the focus (the focus
 changes come from the accessibility bus; Orca writes its log line by line here, see
-orca_log/sitecustomize.py); a control of the picture is read as a radio button, and Space chooses it. The transcript is kept beside the screenshots (orca-speech.txt)."""
+orca_log/sitecustomize.py). Orca hears the program's keys (the program offers them to the
+accessibility registry, as toolkits do), so it echoes them and says "selected" when Space chooses a
+control of the picture, which it reads as a radio button. The transcript is kept beside the
+screenshots (orca-speech.txt)."""
 
 import os
 import re
@@ -49,14 +52,18 @@ def body(s):
             before = len(spoken(s))
             name = focus_after_key(s, "Tab")
             harness.wait_until(f"Orca to say {name!r}", lambda: any(name in p for p in spoken(s)[before:]))
+        # Orca hears the keys pressed in the program's window (it echoes each key by default).
+        check(spoken(s).count("tab ") >= 6, "Orca did not hear the Tab keys")
 
         # A control of the picture is one of a group, chosen with Space.
         harness.wait_until("Tab to reach the modulation wheel", lambda: focus_after_key(s, "Tab") == "Modulation wheel")
         harness.wait_until("Orca to read the modulation wheel as not chosen",
                            lambda: "not selected radio button" in spoken(s)[-2:])
+        before = len(spoken(s))
         s.key("space")
-        harness.wait_until("the modulation wheel to be chosen",
-                           lambda: "checked" in named(frame_of(s.atspi_tree()), "Modulation wheel")[0]["states"])
+        harness.wait_until("Orca to say the modulation wheel is chosen", lambda: "selected" in spoken(s)[before:])
+        check("checked" in named(frame_of(s.atspi_tree()), "Modulation wheel")[0]["states"],
+              "the modulation wheel is not chosen")
         focus_after_key(s, "shift+Tab")
         before = len(spoken(s))
         check(focus_after_key(s, "Tab") == "Modulation wheel", "Tab did not go back to the modulation wheel")
