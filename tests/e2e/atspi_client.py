@@ -11,6 +11,9 @@ system's Python, which has it). It speaks to the program only over the accessibi
                                          until ended
   atspi_client.py hold APP NAME ROLE OUT holds the object, and after the window closes (a line
                                          on standard input) writes what its calls return to OUT
+  atspi_client.py take KEY OUT           takes every press and release of the key (by its keysym
+                                         name) from the program, as a screen reader takes its
+                                         commands, and writes each to OUT, until ended
 
 Objects are found by name and role name; a missing one, or a call that fails, ends the client
 with a message and code 1.
@@ -104,6 +107,22 @@ def listen(out):
     pyatspi.Registry.start()
 
 
+def take(key, out):
+    def heard(event):
+        if event.event_string != key:
+            return False
+        with open(out, "a", encoding="utf-8") as f:
+            f.write(json.dumps({"key": event.event_string, "pressed": event.type == pyatspi.KEY_PRESSED_EVENT}) + "\n")
+        return True
+
+    pyatspi.Registry.registerKeystrokeListener(heard, mask=pyatspi.allModifiers(),
+                                               kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                               synchronous=True, preemptive=True)
+    with open(out, "a", encoding="utf-8") as f:
+        f.write(json.dumps({"listening": True}) + "\n")
+    pyatspi.Registry.start()
+
+
 def hold(app, name, role, out):
     acc = find(app, name, role)
     print("holding", flush=True)
@@ -135,6 +154,8 @@ def main(args):
         listen(args[1])
     elif command == "hold":
         hold(application(args[1]), args[2], args[3], args[4])
+    elif command == "take":
+        take(args[1], args[2])
     else:
         sys.exit(f"unknown command {command}")
 

@@ -7,7 +7,8 @@ the device picture, the attribute boxes named by their labels, the buttons, the 
 with its description and the line of what the controller sends. A whole edit: the modulation
 wheel is chosen, given a message and channel 2 through the selection interface, and "Send Data"
 is pressed: the simulated controller receives it. Events: the focus follows Tab; unplugging the
-controller changes the connection line's description and says so. Lifetime: a client holding an
+controller changes the connection line's description and says so. Keys: a key a client takes from
+the registry (as a screen reader takes its commands) does not reach the program. Lifetime: a client holding an
 object of a message box that has closed gets errors and the program goes on."""
 
 import json
@@ -97,6 +98,24 @@ def body(s):
     first = focus_after_key(s, "Tab")
     second = focus_after_key(s, "Tab")
     check(first != second, f"Tab left the focus on {first!r}")
+
+    # A key that an assistive tool takes, as a screen reader takes its commands, does not reach the
+    # program: "r" resets the current map, which gives the modulation wheel its channel 1 back.
+    def channel():
+        box = one(frame_of(s.atspi_tree()), "Channel", "combo box")
+        return next((c["name"] for c in box["children"] if "selected" in c["states"]), None)
+
+    taken = s.path("taken.jsonl")
+    taker = s.spawn([ATSPI_PYTHON, ATSPI_CLIENT, "take", "r", taken], "taker")
+    harness.wait_until("the key taker", lambda: os.path.exists(taken) or taker.poll() is not None)
+    check(taker.poll() is None, "the key taker ended")
+    s.key("r")
+    harness.wait_until("the taker to take r", lambda: '"pressed": false' in open(taken, encoding="utf-8").read())
+    check(channel() == "2", f"a key the taker took reset the map (channel {channel()})")
+    taker.terminate()
+    taker.wait(timeout=harness.PATIENCE_S)
+    s.key("r")
+    harness.wait_until("r to reset the map", lambda: channel() == "1")
 
     # Unplugging the controller changes the connection line's description.
     since = len(events(s))
