@@ -128,7 +128,10 @@ uint32_t role(const Node& node)
     case R::unspecified:
         break;
     }
-    return isTopLevel(node) ? Role::frame : Role::unknown;
+    if (isTopLevel(node))
+        return Role::frame;
+    // A component of no particular role that holds others only lays them out, as a toolkit's panel.
+    return node.component->getNumChildComponents() > 0 ? Role::panel : Role::unknown;
 }
 
 juce::String roleName(const Node& node)

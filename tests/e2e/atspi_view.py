@@ -15,6 +15,20 @@ def flatten(entry):
         yield from flatten(child)
 
 
+def unknown_roles(tree):
+    """What on the bus has no role a screen reader knows: (name, parent's name) of each."""
+    found = []
+
+    def walk(entry, parent):
+        if entry["role"] == "unknown":
+            found.append((entry["name"], parent))
+        for child in entry["children"]:
+            walk(child, entry["name"])
+
+    walk(tree, None)
+    return found
+
+
 def named(tree, name, role=None):
     return [e for e in flatten(tree) if e["name"] == name and (role is None or e["role"] == role)]
 

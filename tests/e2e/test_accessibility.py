@@ -17,7 +17,8 @@ import signal
 import subprocess
 
 import harness
-from atspi_view import events, flatten, focus_after_key, frame_of, named, one, start_listener, wait_for_event
+from atspi_view import (events, flatten, focus_after_key, frame_of, named, one, start_listener, unknown_roles,
+                        wait_for_event)
 from harness import APP_NAME, ATSPI_CLIENT, ATSPI_PYTHON, check
 
 SEVEN_CONTROLS = ["Keyboard", "Sustain pedal input", "Expression pedal input", "Pitch wheel", "Modulation wheel",
@@ -42,6 +43,7 @@ def check_tree(s):
     check(line["description"].endswith("is connected."), f"the connection line says {line['description']!r}")
     heard = one(frame, "Heard from the controller", "label")
     check("Text" in heard["interfaces"], "the heard line has no text")
+    check(not unknown_roles(tree), f"objects of no known role: {unknown_roles(tree)}")
     return frame
 
 

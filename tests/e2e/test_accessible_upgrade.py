@@ -7,7 +7,7 @@ events, and the controller ends up holding exactly the image the server offered.
 
 import harness
 import wizard_steps as w
-from atspi_view import events, flatten, named, start_listener
+from atspi_view import events, flatten, named, start_listener, unknown_roles
 from harness import APP_NAME, MAIN_TITLE, check
 
 SUCCESS = "Firmware Upgrade Success"
@@ -52,6 +52,7 @@ def step(s, name, to_value, picker=None, confirm="Select"):
     else:
         press(s, name, title)
     harness.wait_until(f"the bar at {to_value:.0%} after {name!r}", lambda: bar_value(s) >= to_value - 1e-6)
+    check(not unknown_roles(wizard(s)), f"objects of no known role in the wizard: {unknown_roles(wizard(s))}")
     print(f"{name}: {wizard(s)['name']!r}, bar {bar_value(s):.0%}")
 
 
