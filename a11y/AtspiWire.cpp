@@ -2,9 +2,31 @@
 
 namespace a11y::AtspiWire
 {
+namespace
+{
+// D-Bus carries only valid UTF-8, and libdbus ends the program when asked to send anything else.
+// A JUCE string can hold what is not: a lone surrogate read from a map's name (JUCE writes it as
+// three bytes), or bytes that were never UTF-8.
+juce::String validUtf8(const juce::String& text)
+{
+    if (dbus_validate_utf8(text.toRawUTF8(), nullptr))
+        return text;
+    constexpr juce::juce_wchar replacement = 0xFFFD;
+    juce::String valid;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        valid += surrogate || c > 0x10FFFF ? replacement : c;
+    }
+    return valid;
+}
+} // namespace
+
 void appendString(DBusMessageIter& iter, const juce::String& text)
 {
-    const char* utf8 = text.toRawUTF8();
+    const auto valid = validUtf8(text);
+    const char* utf8 = valid.toRawUTF8();
     dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &utf8);
 }
 
