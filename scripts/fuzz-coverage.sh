@@ -25,6 +25,7 @@ declare -A tested=(
   [fuzz_product_names]="vorla/core/Product.cpp editor/DeviceSelectHelper.cpp"
   [fuzz_upload]="vorla/firmware/MidiInputHandler.cpp vorla/firmware/CommandPacket.cpp"
   [fuzz_upload_input]="vorla/firmware/MidiInputHandler.cpp"
+  [fuzz_atspi_calls]="a11y/AtspiCalls.cpp a11y/AtspiDescription.cpp a11y/AtspiTree.cpp a11y/AtspiWire.cpp"
 )
 
 # The tested files, one list for CMake: words split on purpose.
@@ -39,6 +40,10 @@ if [ "$target" = all ]; then
 else
   targets="$target"
 fi
+
+# The accessibility target needs a display.
+source scripts/private-display.sh
+start_private_display
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 mkdir -p "$build/profiles"

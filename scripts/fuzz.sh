@@ -27,11 +27,20 @@ else
   targets="$target"
 fi
 
+# The accessibility target needs a display: JUCE gives a component its accessibility handler only
+# in a window on one.
+case " $(echo $targets) " in
+  *" fuzz_atspi_calls "*)
+    source scripts/private-display.sh
+    start_private_display
+    ;;
+esac
+
 # The dictionary of each input format: tag and attribute names, the protocol's bytes.
 dictionary_of() {
   case "$1" in
     fuzz_mapping_file | fuzz_settings_modes) echo tests/fuzz/dictionaries/xml-mapping.dict ;;
-    fuzz_mapping_text) echo tests/fuzz/dictionaries/mapping-text.dict ;;
+    fuzz_mapping_text | fuzz_atspi_calls) echo tests/fuzz/dictionaries/mapping-text.dict ;;
     fuzz_firmware_list) echo tests/fuzz/dictionaries/xml-firmware-list.dict ;;
     fuzz_settings_file) echo tests/fuzz/dictionaries/settings-file.dict ;;
     fuzz_upload | fuzz_upload_input) echo tests/fuzz/dictionaries/midi-upload.dict ;;

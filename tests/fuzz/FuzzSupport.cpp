@@ -4,6 +4,7 @@
 #include "device/Settings.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,16 +58,16 @@ void keepToOneProcessor()
     CPU_SET(processor, &set);
     sched_setaffinity(0, sizeof(set), &set);
 }
-} // namespace
 
-void initialise()
+void start(bool onDisplay)
 {
     if (folder() != juce::File())
         return;
 
     keepToOneProcessor();
-    // No display is needed; JUCE must not reach for one that an on-screen test owns.
-    setenv("DISPLAY", ":65000", 1);
+    // JUCE must not reach for a display that an on-screen test owns.
+    if (!onDisplay)
+        setenv("DISPLAY", ":65000", 1);
     juce::initialiseJuce_GUI();
     delete new ListMaker();
 
@@ -78,10 +79,40 @@ void initialise()
     Settings::setRootFolderForTesting(folder());
     std::atexit(tearDown);
 }
+} // namespace
+
+void initialise()
+{
+    start(false);
+}
+
+void initialiseOnDisplay()
+{
+    start(true);
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        fail("this target needs a display (DISPLAY); scripts/fuzz.sh gives it a private one");
+}
 
 juce::File scratchFolder()
 {
     return folder();
+}
+
+juce::String anyText(const uint8_t* data, size_t size)
+{
+    std::u32string text;
+    for (size_t i = 0; i < size; ++i)
+    {
+        auto c = static_cast<char32_t>(data[i]);
+        if (c >= 0x80 && i + 2 < size)
+        {
+            c = (((c & 0x7F) << 16) | static_cast<char32_t>(data[i + 1] << 8) | data[i + 2]) % 0x110000;
+            i += 2;
+        }
+        if (c != 0)
+            text.push_back(c);
+    }
+    return juce::String(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(text.c_str())));
 }
 
 juce::String textOf(const uint8_t* data, size_t size)

@@ -12,9 +12,15 @@ namespace FuzzSupport
 // Starts JUCE once per process and points the settings at a private folder in memory (where the
 // system has one), made once and removed at exit.
 void initialise();
+// The same for a target that needs the display named by DISPLAY; fails without one.
+void initialiseOnDisplay();
 
 // The folder of this process's scratch files (settings, mapping files).
 juce::File scratchFolder();
+
+// Any text a string can hold, control characters, surrogates and non-characters among them: a
+// byte below 0x80 is that character, and one above starts a three-byte code point.
+juce::String anyText(const uint8_t* data, size_t size);
 
 // Text as JUCE makes it from bytes read from outside: UTF-8 when valid, else Windows-1252.
 juce::String textOf(const uint8_t* data, size_t size);
