@@ -6,20 +6,26 @@ The tree: the application is listed by name; its frame holds the model box, the 
 the device picture, the attribute boxes named by their labels, the buttons, the connection line
 with its description and the line of what the controller sends. A whole edit: the modulation
 wheel is chosen, given a message and channel 2 through the selection interface, and "Send Data"
-is pressed: the simulated controller receives it. Events: the focus follows Tab; unplugging the
-controller changes the connection line's description and says so. Keys: a key a client takes from
-the registry (as a screen reader takes its commands) does not reach the program. Lifetime: a client holding an
+is pressed: the simulated controller receives it. Events: the focus follows Tab; playing the
+controller changes the heard line's text and unplugging it the connection line's description, and
+both say so. Keys: a key a client takes from the registry (as a screen reader takes its commands)
+does not reach the program. Lifetime: a client holding an
 object of a message box that has closed gets errors and the program goes on."""
 
 import json
 import os
 import signal
 import subprocess
+import sys
 
 import harness
 from atspi_view import (events, flatten, focus_after_key, frame_of, named, one, start_listener, unknown_roles,
                         wait_for_event)
 from harness import APP_NAME, ATSPI_CLIENT, ATSPI_PYTHON, check
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import play_pipe  # noqa: E402
 
 SEVEN_CONTROLS = ["Keyboard", "Sustain pedal input", "Expression pedal input", "Pitch wheel", "Modulation wheel",
                   "Knob, upper half", "Knob, lower half"]
@@ -57,7 +63,7 @@ def send_by_atspi(s):
 
 
 def body(s):
-    window = s.launch()
+    window = s.launch(TESK_SIM_PLAY=s.path("play.pipe"))
     frame = check_tree(s)
 
     start_listener(s)
@@ -118,6 +124,16 @@ def body(s):
     taker.wait(timeout=harness.PATIENCE_S)
     s.key("r")
     harness.wait_until("r to reset the map", lambda: channel() == "1")
+
+    # Playing the controller changes the heard line's text and says so.
+    since = len(events(s))
+    play_pipe.play(s.path("play.pipe"), "mod 100")
+    heard = wait_for_event(s, "the heard line's text to change",
+                           lambda e: e["type"].startswith("object:text-changed")
+                           and e["name"] == "Heard from the controller", since)
+    text = one(frame_of(s.atspi_tree()), "Heard from the controller", "label")["text"]
+    check("value 100" in text, f"the heard line says {text!r}")
+    print("text event:", heard)
 
     # Unplugging the controller changes the connection line's description.
     since = len(events(s))

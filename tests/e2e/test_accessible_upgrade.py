@@ -3,12 +3,17 @@
 "Firmware Upgrade" in the editor, the hub warning's button, then in the wizard each step's button
 and the pickers' "Select", against the simulated controller and a loopback firmware server. Step by
 step the client reads the wizard's heading and its bar's value; the bar's changes arrive as value
-events, and the controller ends up holding exactly the image the server offered."""
+events, and the controller ends up holding exactly the image the server offered. Then a client
+holding a button of the wizard while the wizard closes (Escape) gets errors, and the program goes on
+(also as a leak run in the sanitizer build)."""
+
+import json
+import subprocess
 
 import harness
 import wizard_steps as w
 from atspi_view import events, flatten, named, start_listener, unknown_roles
-from harness import APP_NAME, MAIN_TITLE, check
+from harness import APP_NAME, ATSPI_CLIENT, ATSPI_PYTHON, MAIN_TITLE, check
 
 SUCCESS = "Firmware Upgrade Success"
 
@@ -89,6 +94,19 @@ def body(s):
               if e["type"] == "object:property-change:accessible-value" and e["role"] == "progress bar"]
     check(len(values) >= 2, f"the bar sent {values} as values during the upload")
     print("bar values sent during the upload:", values)
+
+    # Lifetime: a client holding a button of the wizard while the wizard closes gets errors.
+    holder = subprocess.Popen([ATSPI_PYTHON, ATSPI_CLIENT, "hold", APP_NAME, "Upgrade", "push button",
+                               s.path("held.json")], env=s.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              text=True)
+    s.processes.append(holder)
+    check(holder.stdout.readline().strip() == "holding", "the client found no Upgrade button to hold")
+    w.close_wizard(s, w.wizard_windows(s)[0])
+    holder.communicate("closed\n", timeout=harness.PATIENCE_S)
+    with open(s.path("held.json"), encoding="utf-8") as f:
+        held = json.load(f)
+    check(all("error" in outcome for outcome in held.values()), f"calls on the closed wizard answered {held}")
+    check(s.app.poll() is None, "the program ended after calls on the closed wizard")
 
 
 if __name__ == "__main__":
