@@ -1,5 +1,7 @@
 #include "a11y/AtspiBridge.h"
 
+#include "a11y/AtspiWire.h"
+
 #include <cstdlib>
 
 namespace a11y
@@ -15,12 +17,7 @@ constexpr auto statusMatch =
 
 DBusMessage* callAndWait(DBusConnection* bus, DBusMessage* call)
 {
-    DBusError problem;
-    dbus_error_init(&problem);
-    auto* reply = dbus_connection_send_with_reply_and_block(bus, call, callTimeoutMs, &problem);
-    dbus_message_unref(call);
-    dbus_error_free(&problem);
-    return reply;
+    return AtspiWire::callAndWait(*bus, call, callTimeoutMs);
 }
 
 DBusConnection* openPrivate(const char* address)

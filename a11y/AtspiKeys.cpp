@@ -1,5 +1,7 @@
 #include "a11y/AtspiKeys.h"
 
+#include "a11y/AtspiWire.h"
+
 namespace a11y
 {
 AtspiKeys::AtspiKeys(DBusConnection& c) : connection(c) {}
@@ -33,11 +35,7 @@ bool AtspiKeys::offer(const XKey& key)
     dbus_message_iter_append_basic(&event, DBUS_TYPE_BOOLEAN, &isText);
     dbus_message_iter_close_container(&iter, &event);
 
-    DBusError problem;
-    dbus_error_init(&problem);
-    auto* reply = dbus_connection_send_with_reply_and_block(&connection, call, answerTimeoutMs, &problem);
-    dbus_message_unref(call);
-    dbus_error_free(&problem);
+    auto* reply = AtspiWire::callAndWait(connection, call, answerTimeoutMs);
     if (reply == nullptr)
         return false;
     dbus_bool_t taken = FALSE;

@@ -84,4 +84,14 @@ void appendStringMap(DBusMessageIter& iter, const juce::StringPairArray& entries
     }
     dbus_message_iter_close_container(&iter, &map);
 }
+
+DBusMessage* callAndWait(DBusConnection& bus, DBusMessage* call, int timeoutMs)
+{
+    DBusError problem;
+    dbus_error_init(&problem);
+    auto* reply = dbus_connection_send_with_reply_and_block(&bus, call, timeoutMs, &problem);
+    dbus_message_unref(call);
+    dbus_error_free(&problem);
+    return reply;
+}
 } // namespace a11y::AtspiWire

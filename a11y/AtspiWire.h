@@ -18,5 +18,9 @@ void appendReference(DBusMessageIter& iter, const char* busName, const juce::Str
 // An empty "a{ss}" or "a{sv}".
 void appendEmptyMap(DBusMessageIter& iter, const char* entrySignature);
 void appendStringMap(DBusMessageIter& iter, const juce::StringPairArray& map);
+
+// Sends `call` (taking it) and waits at most `timeoutMs` for the reply, which the caller then owns;
+// null when none came in time or the answer was an error.
+DBusMessage* callAndWait(DBusConnection& bus, DBusMessage* call, int timeoutMs);
 } // namespace AtspiWire
 } // namespace a11y

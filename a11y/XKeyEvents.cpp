@@ -21,12 +21,9 @@ XKey keyOf(XKeyEvent& event)
     char text[8];
     XLookupString(&event, text, sizeof(text), &keysym, nullptr);
     const char* name = keysym != NoSymbol ? XKeysymToString(keysym) : nullptr;
-    return {event.type == xKeyPress,
-            static_cast<uint32_t>(keysym),
-            static_cast<int>(event.keycode),
-            event.state,
-            static_cast<uint32_t>(event.time),
-            name != nullptr ? juce::String(name) : juce::String()};
+    return {event.type == xKeyPress,           static_cast<uint32_t>(keysym),
+            static_cast<int>(event.keycode),   event.state,
+            static_cast<uint32_t>(event.time), name != nullptr ? juce::String(name) : juce::String()};
 }
 
 // JUCE takes each event with this call while it holds its X lock, and hands it on after letting

@@ -194,8 +194,8 @@ void ContentComponent::heardFromController(const juce::MidiMessage& message)
         if (auto* element = dynamic_cast<MappableButton*>(child);
             element != nullptr && element->getCid() == cid)
         {
-            // As a click selects it, but the keyboard focus stays where the user left it.
-            clearToggleStates();
+            // As a click selects it (the radio group lets go of the others), but the keyboard focus
+            // stays where the user left it.
             element->setToggleState(true, juce::dontSendNotification);
             updAttrBoxesWith(*element);
             return;
@@ -260,7 +260,7 @@ void ContentComponent::clearToggleStates()
 
 void ContentComponent::selectControl(MappableButton& control)
 {
-    clearToggleStates();
+    // The radio group lets go of the control chosen before.
     control.setToggleState(true, juce::dontSendNotification);
     // Only an element on the screen can take the keyboard focus.
     if (control.isShowing())
