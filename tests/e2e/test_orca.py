@@ -64,7 +64,12 @@ def body(s):
         harness.wait_until("Orca to say the modulation wheel is chosen", lambda: "selected" in spoken(s)[before:])
         check("checked" in named(frame_of(s.atspi_tree()), "Modulation wheel")[0]["states"],
               "the modulation wheel is not chosen")
-        focus_after_key(s, "shift+Tab")
+        # Orca drops a focus event that a newer one follows closely, and says nothing when the focus
+        # comes back to what it last read: the wheel is read again only after Orca read the control
+        # Shift+Tab went to.
+        before = len(spoken(s))
+        name = focus_after_key(s, "shift+Tab")
+        harness.wait_until(f"Orca to say {name!r}", lambda: any(name in p for p in spoken(s)[before:]))
         before = len(spoken(s))
         check(focus_after_key(s, "Tab") == "Modulation wheel", "Tab did not go back to the modulation wheel")
         harness.wait_until("Orca to read the modulation wheel as chosen",
