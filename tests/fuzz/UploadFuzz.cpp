@@ -1,8 +1,12 @@
 // A whole upload against a simulated device whose answers the fuzzer chooses, on a clock that
 // moves only when the upload pauses or waits: the real pauses and time-outs, in no real time.
-// Input: two bytes of image size (the top bit turns on the pacing of the write phase), one of
-// product id, then the device's script (see ScriptedUpgradeDevice).
+// Input: two bytes of image size (the top bit turns on the pacing of the write phase, the next
+// refuses the upload a thread of its own, as a system at its limit of processes does), one of
+// product id, then the device's script (see ScriptedUpgradeDevice). A thread's start and end cost
+// more under AddressSanitizer than most uploads here: the inputs that run on the caller's thread
+// run about twice as fast.
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/RefusedThreads.h"
 #include "tests/fuzz/ScriptedUpgradeDevice.h"
 #include "tests/fuzz/SteppedClock.h"
 #include "tests/fuzz/UploadSession.h"
@@ -68,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Up to three packets.
     const auto imageSize =
-        static_cast<size_t>(vorla::minImageSize + (data[0] | ((data[1] & 0x7F) << 8)) % 1025);
+        static_cast<size_t>(vorla::minImageSize + (data[0] | ((data[1] & 0x3F) << 8)) % 1025);
     const int productId = data[2] % 200;
     const juce::ScopedValueSetter<int> pacing(vorla::_mac_major, (data[1] & 0x80) != 0 ? 15 : 0);
 
@@ -79,7 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScriptedUpgradeDevice device(ports, clock, productId, {data + 3, data + size});
     QuietOwner owner(productId);
     vorla::MidiInputHandler handler(owner, clock);
-    const auto result = uploadImage(handler, ports, image);
+    const auto result = [&]
+    {
+        const ScopedRefusedThreads refused((data[1] & 0x40) != 0);
+        return uploadImage(handler, ports, image);
+    }();
     if (result.wasOk())
         checkSucceeded(device, image);
     else
