@@ -19,7 +19,7 @@ namespace Commands
 {
 namespace
 {
-constexpr int sliceMs = 50;
+constexpr int monitorSliceMs = 50;
 constexpr int presenceCheckMs = 1000;
 
 // A mode by its slug ("Pro Tools") or its name ("Pro Tools (HUI)"), in any case; -1 for none.
@@ -162,7 +162,7 @@ int monitor(const CommandLine& line, const Console& console)
     auto nextPresenceCheck = juce::Time::getMillisecondCounter() + presenceCheckMs;
     while (!ScopedInterruption::raised())
     {
-        auto taken = received.take(sliceMs);
+        auto taken = received.take(monitorSliceMs);
         if (taken.dropped > 0)
             console.warn("monitor: " + juce::String(taken.dropped) +
                          " message(s) dropped while the output did not keep up");

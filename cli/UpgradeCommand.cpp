@@ -26,7 +26,7 @@ namespace
 // to show its upgrade port.
 constexpr int requestHoldMs = 1300;
 constexpr int restartLimitMs = 10000;
-constexpr int sliceMs = 10;
+constexpr int upgradeSliceMs = 10;
 
 bool isUpgradePort(const juce::String& name)
 {
@@ -71,7 +71,7 @@ public:
                 progress.setHeading(
                     "Interrupted: waiting for the device to reset it (Ctrl-C again: stop now)");
             }
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(sliceMs);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(upgradeSliceMs);
         }
     }
 
@@ -99,7 +99,7 @@ public:
             }
             if (juce::Time::getMillisecondCounter() >= end)
                 break;
-            waitMs(sliceMs);
+            waitMs(upgradeSliceMs);
         }
         return {};
     }

@@ -3,25 +3,22 @@
 #include <deque>
 #include <set>
 
-namespace
-{
-struct OutputPort
-{
-    juce::String name;
-    VirtualMidiPorts::Receiver receiver;
-    int id;
-};
-
-struct InputPort
-{
-    juce::String name;
-    int id;
-};
-} // namespace
-
 struct VirtualMidiPorts::State : juce::Thread
 {
     State() : juce::Thread("virtual MIDI delivery") {}
+
+    struct OutputPort
+    {
+        juce::String name;
+        VirtualMidiPorts::Receiver receiver;
+        int id;
+    };
+
+    struct InputPort
+    {
+        juce::String name;
+        int id;
+    };
 
     struct OpenInput
     {

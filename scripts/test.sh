@@ -48,5 +48,7 @@ fi
 stage "sanitizer build and tests" bash scripts/test-sanitized.sh
 stage "configure" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "build" cmake --build build
-stage "tests" ctest --test-dir build --output-on-failure -j 2
+# Four at a time on two processors: most tests spend their time waiting on the program, a display or
+# a time-out.
+stage "tests" ctest --test-dir build --output-on-failure -j 4
 stage "fuzzing" bash scripts/fuzz.sh all 30

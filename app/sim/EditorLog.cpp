@@ -4,13 +4,13 @@
 
 namespace
 {
-constexpr int lookEveryMs = 20;
+constexpr int editorLookEveryMs = 20;
 } // namespace
 
 EditorLog::EditorLog(const juce::File& f, std::function<juce::Component*()> editor)
     : file(f), findEditor(std::move(editor))
 {
-    startTimer(lookEveryMs);
+    startTimer(editorLookEveryMs);
 }
 
 EditorLog::~EditorLog()

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int lookEveryMs = 20;
+constexpr int wizardLookEveryMs = 20;
 
 vorla::FirmwareUpgradeComponent* findWizard()
 {
@@ -28,7 +28,7 @@ juce::String textOf(juce::Component& wizard, const juce::String& id)
 
 WizardLog::WizardLog(const juce::File& f) : file(f)
 {
-    startTimer(lookEveryMs);
+    startTimer(wizardLookEveryMs);
 }
 
 WizardLog::~WizardLog()

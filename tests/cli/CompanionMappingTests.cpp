@@ -17,11 +17,6 @@ const std::vector<std::pair<int, juce::NamedValueSet>> editedLogic = {
     {7, {{"type", "pitch"}, {"value", 33}}},
 };
 
-juce::String hexOf(const juce::MidiMessage& m)
-{
-    return ::hexOf(std::vector<std::uint8_t>(m.getRawData(), m.getRawData() + m.getRawDataSize()));
-}
-
 // The effective value of every attribute of a control: the stored one, else what a load assumes.
 juce::String attributesOf(const juce::ValueTree& control)
 {

@@ -7,14 +7,6 @@
 #include "tests/support/RecordBytes.h"
 #include "tests/support/VirtualDevice.h"
 
-namespace
-{
-juce::String hexOf(const juce::MidiMessage& m)
-{
-    return ::hexOf(std::vector<std::uint8_t>(m.getRawData(), m.getRawData() + m.getRawDataSize()));
-}
-} // namespace
-
 TEST(Messages, StartMessageCarriesProductAndMode)
 {
     struct Row

@@ -326,6 +326,23 @@ class Session:
 
     # ---- windows ----------------------------------------------------------------------------
 
+    def program_processes(self):
+        """Ids of the running processes of the program that belong to this session: their
+        executable is the program and they carry the session's single-instance name (other tests
+        may run copies of the program beside this one)."""
+        program = os.path.realpath(self.program)
+        marker = f"TESK_INSTANCE_NAME={self.env()['TESK_INSTANCE_NAME']}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            try:
+                if entry.isdigit() and os.path.realpath(f"/proc/{entry}/exe") == program:
+                    with open(f"/proc/{entry}/environ", "rb") as f:
+                        if marker in f.read().split(b"\0"):
+                            found.append(int(entry))
+            except OSError:
+                continue
+        return found
+
     def find_windows(self, title):
         out = run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"], self.env(),
                   check_rc=False)

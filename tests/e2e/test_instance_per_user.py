@@ -18,7 +18,6 @@ import sys
 
 import harness
 from harness import check
-from test_second_launch import processes_of
 
 # Two users that exist nowhere else; root is the harness.
 UIDS = (61001, 61002)
@@ -76,7 +75,7 @@ def instance_name(s):
 
 
 def processes_of_user(s, uid):
-    return [pid for pid in processes_of(s.program) if os.stat(f"/proc/{pid}").st_uid == uid]
+    return [pid for pid in s.program_processes() if os.stat(f"/proc/{pid}").st_uid == uid]
 
 
 def end(process):

@@ -17,7 +17,6 @@ import harness
 from editor_layout import KEYBOARD
 from harness import check
 from test_files import send
-from test_second_launch import processes_of
 
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
 MAPPING_TYPE = "application/x-dravin-quib-tesk"
@@ -131,7 +130,7 @@ def body(s):
 
     # The first open starts the program, with studio-b's map current.
     xdg_open("studio-b.tesk")
-    pids = harness.wait_until("the program started by xdg-open", lambda: processes_of(s.program))
+    pids = harness.wait_until("the program started by xdg-open", lambda: s.program_processes())
     check(len(pids) == 1, f"{len(pids)} programs started")
     s.app = Orphan(pids[0])
     try:
@@ -159,7 +158,7 @@ def opened_and_undone(s, xdg_open, pids, env):
     harness.wait_until("the window to be minimised", lambda: not s.info(window)["viewable"])
     xdg_open("other.tesk")
     harness.wait_until("the window back on screen", lambda: s.info(window)["viewable"])
-    check(processes_of(s.program) == pids, "a second program is running")
+    check(s.program_processes() == pids, "a second program is running")
     expect("other.tesk", "after the second open")
     s.screenshot("opened-other")
 

@@ -10,18 +10,6 @@ import settings_file
 from harness import check
 
 
-def processes_of(program):
-    """Ids of the running processes whose executable is `program`."""
-    found = []
-    for entry in os.listdir("/proc"):
-        try:
-            if entry.isdigit() and os.path.realpath(f"/proc/{entry}/exe") == os.path.realpath(program):
-                found.append(int(entry))
-        except OSError:
-            continue
-    return found
-
-
 def body(s):
     window = s.launch()
     first_pid = s.app.pid
@@ -46,7 +34,7 @@ def body(s):
     harness.wait_until("the first window to be active", lambda: s.active_window() == window)
     s.screenshot("brought-to-front")
 
-    check(processes_of(s.program) == [first_pid], f"processes of the program: {processes_of(s.program)}")
+    check(s.program_processes() == [first_pid], f"processes of the program: {s.program_processes()}")
     check(s.find_windows(harness.MAIN_TITLE) == [window], "expected the one main window")
     after = open(s.settings_file(second_root), "rb").read(), os.stat(s.settings_file(second_root)).st_mtime_ns
     check(after == before, "the second launch touched its settings file")

@@ -36,7 +36,6 @@ void writeAll(const juce::File& pipe, const std::string& text)
     ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(fd);
 }
-} // namespace
 
 class PlayPipeTest : public testing::Test
 {
@@ -145,3 +144,4 @@ TEST_F(PlayPipeTest, OnlyAPipeOfThisUserAloneIsUsed)
         folder.getFile().getChildFile("target.pipe").deleteFile();
     }
 }
+} // namespace

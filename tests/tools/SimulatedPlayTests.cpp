@@ -28,13 +28,6 @@ struct Heard final : juce::MidiInputCallback
     std::vector<juce::MidiMessage> messages;
 };
 
-juce::String bytesOf(const juce::MidiMessage& message)
-{
-    return hexOf(
-        std::vector<std::uint8_t>(message.getRawData(), message.getRawData() + message.getRawDataSize()));
-}
-} // namespace
-
 class SimulatedPlay : public testing::Test
 {
 protected:
@@ -52,7 +45,7 @@ protected:
         EXPECT_TRUE(ports.waitUntilDelivered(5000));
         const auto messages = heard.take();
         EXPECT_EQ(messages.size(), sent ? 1u : 0u);
-        return messages.empty() ? juce::String() : bytesOf(messages.front());
+        return messages.empty() ? juce::String() : hexOf(messages.front());
     }
 
     void sendTheProcessRecord()
@@ -107,7 +100,7 @@ TEST_F(SimulatedPlay, AfterADumpTheControlsSendTheDumpedRecordAsTheEditorReadsIt
     {
         const auto sent = controller.play(cid, 70);
         ASSERT_TRUE(sent.has_value());
-        EXPECT_EQ(ControlMessages::controlFor(editorReads, *sent), cid) << bytesOf(*sent);
+        EXPECT_EQ(ControlMessages::controlFor(editorReads, *sent), cid) << hexOf(*sent);
     }
 }
 
@@ -145,3 +138,4 @@ TEST(PlayCommand, ReadsOneControlAPositionOrASweep)
     EXPECT_EQ(sweep->positionAt(126), 126);
     EXPECT_EQ(sweep->positionAt(127), 0) << "127 marks the end of a sweep; the sweep never plays it";
 }
+} // namespace

@@ -6,11 +6,6 @@
 
 namespace
 {
-juce::String hexOf(const juce::MidiMessage& m)
-{
-    return ::hexOf(std::vector<juce::uint8>(m.getRawData(), m.getRawData() + m.getRawDataSize()));
-}
-
 // Collects what is sent on it, message by message.
 struct RecordingOut : MidiOut
 {

@@ -34,8 +34,7 @@ struct RecordingPorts
         std::vector<juce::String> hex;
         if (received.count(output) > 0)
             for (const auto& [m, t] : received.at(output))
-                hex.push_back(
-                    hexOf(std::vector<juce::uint8>(m.getRawData(), m.getRawData() + m.getRawDataSize())));
+                hex.push_back(hexOf(m));
         return hex;
     }
 
