@@ -3,17 +3,12 @@
 # label leak of the sanitizer build in build-asan/, both already built (see the README). With
 # --load, two CPU-bound processes (stress-ng --cpu 2) run beside every round. No test is retried;
 # the end prints the passes and failures per test, and the logs of the failed runs are kept in
-# build/stress-e2e/ with their screenshots and work folders. A test that cannot run because
-# another copy of the program holds its lock counts as failed (CI=true). Run as root, the script takes a private /var/tmp for that lock.
+# build/stress-e2e/ with their screenshots and work folders. The tests run with CI=true, so a test
+# that cannot run counts as failed.
 # --only e2e or --only leak runs one label alone (and needs only its build).
 #   scripts/stress-e2e.sh [--load] [--only e2e|leak] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-if [[ $(id -u) == 0 && -z ${TESK_PRIVATE_VAR_TMP:-} ]]; then
-    exec unshare --mount --propagation private env TESK_PRIVATE_VAR_TMP=1 \
-        bash -c 'mount -t tmpfs none /var/tmp && exec bash "$0" "$@"' "$0" "$@"
-fi
 
 usage() {
     echo "usage: $0 [--load] [--only e2e|leak] [ROUNDS]" >&2

@@ -3,22 +3,18 @@
 import argparse
 import os
 import statistics
-import sys
 
 import harness
 
 
 def arguments(default_runs):
-    """Parses --program, --build-dir and --runs; stops when another copy of the program holds the
-    single-instance lock the runs need."""
+    """Parses --program, --build-dir and --runs."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--runs", type=int, default=default_runs)
     parser.add_argument("--previous", help="another build of the program, measured in the same run for comparison")
     args = parser.parse_args()
-    if harness.another_instance_running():
-        sys.exit("another copy of the program is running; it holds the single-instance lock")
     return args
 
 

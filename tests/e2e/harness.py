@@ -6,12 +6,10 @@ driven with xdotool and looked at with xwininfo, xprop and ImageMagick's import.
 on something the program shows or reports, ends as soon as it holds, and is bounded; every process
 the harness starts is ended when the test ends, however it ends.
 
-Under CI=true a test that cannot run because another copy of the program holds the machine-wide
-lock fails; elsewhere it is skipped and says why.
+Under CI=true a test whose programs are not installed fails; elsewhere it is skipped and says why.
 """
 
 import argparse
-import fcntl
 import hashlib
 import json
 import os
@@ -28,9 +26,6 @@ APP_NAME = "Dravin Quib Tesk Simulator"
 MAIN_TITLE = "Dravin Quib Tesk V1.17"
 EDITOR_SIZE = (979, 473)
 SCREEN = (1280, 800)
-
-# JUCE's single-instance lock, shared by every copy of the simulator build on this machine.
-JUCE_LOCK_FILE = "/var/tmp/juceAppLock_" + APP_NAME
 
 # ctest's code for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).
 SKIPPED = 77
@@ -116,19 +111,6 @@ def run(args, env, timeout=PATIENCE_S, check_rc=True):
     if check_rc and done.returncode != 0:
         raise TestFailure(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
     return done.stdout
-
-
-def another_instance_running():
-    """True when some copy of the program holds JUCE's lock (the tests would collide with it)."""
-    if not os.path.exists(JUCE_LOCK_FILE):
-        return False
-    with open(JUCE_LOCK_FILE, "r+b") as f:
-        try:
-            fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        except OSError:
-            return True
-        fcntl.lockf(f, fcntl.LOCK_UN)
-    return False
 
 
 def arguments():
@@ -611,15 +593,6 @@ def main(name, body, window_scale=1, display=True, accessibility=False, switched
     false, with a session and accessibility bus if `accessibility` (switched on if `switched_on`;
     `programs` are what else the test needs), and turns the outcome into the exit code."""
     args = arguments()
-    if another_instance_running():
-        reason = ("another copy of the program is running on this machine and holds the single-instance "
-                  f"lock ({JUCE_LOCK_FILE}) that the on-screen tests need")
-        if os.environ.get("CI", "").lower() in ("true", "1"):
-            print(f"{name}: FAILED: {reason}; under CI=true a test that cannot run fails", flush=True)
-            sys.exit(1)
-        print(f"{name}: SKIPPED: {reason}", flush=True)
-        sys.exit(SKIPPED)
-
     if accessibility and (missing := accessibility_missing(programs)):
         reason = f"{missing} is not installed; scripts/install-deps.sh installs it"
         if os.environ.get("CI", "").lower() in ("true", "1"):

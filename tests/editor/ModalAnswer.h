@@ -4,6 +4,32 @@
 
 #include <functional>
 
+// Ends a dialog's modal state with −1 once `boundMs` have passed. It lives as long as the dialog, so
+// that nothing of it is left waiting when a test is over.
+class ModalBound final : private juce::Timer, private juce::ComponentListener
+{
+public:
+    static void start(juce::DialogWindow& dialog, int boundMs) { new ModalBound(dialog, boundMs); }
+
+private:
+    ModalBound(juce::DialogWindow& d, int boundMs) : dialog(d)
+    {
+        dialog.addComponentListener(this);
+        startTimer(boundMs);
+    }
+    ~ModalBound() override { dialog.removeComponentListener(this); }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        if (dialog.isCurrentlyModal())
+            dialog.exitModalState(-1);
+    }
+    void componentBeingDeleted(juce::Component&) override { delete this; }
+
+    juce::DialogWindow& dialog;
+};
+
 // Answers a modal dialog from inside its modal loop, the way a user would: once the loop runs,
 // `answer` gets the content of the dialog that is modal then. A dialog that is still modal
 // `boundMs` later is ended with −1, so that a test that fails cannot hang.
@@ -16,13 +42,7 @@ inline void answerModalDialog(std::function<void(juce::Component& content)> answ
             if (dialog == nullptr || dialog->getContentComponent() == nullptr)
                 return;
 
-            juce::Component::SafePointer<juce::DialogWindow> guarded(dialog);
-            juce::Timer::callAfterDelay(boundMs,
-                                        [guarded]
-                                        {
-                                            if (guarded != nullptr && guarded->isCurrentlyModal())
-                                                guarded->exitModalState(-1);
-                                        });
+            ModalBound::start(*dialog, boundMs);
             answer(*dialog->getContentComponent());
         });
 }

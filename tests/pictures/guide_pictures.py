@@ -272,8 +272,6 @@ def main():
     parser.add_argument("--build-dir", required=True, help="the work files go below here")
     parser.add_argument("--out", required=True, help="the folder the pictures are written to")
     args = parser.parse_args()
-    if harness.another_instance_running():
-        sys.exit("another copy of the simulator build is running: the pictures need the program alone")
     s = harness.Session("guide-pictures", args.program, args.build_dir)
     try:
         s.start_display()
