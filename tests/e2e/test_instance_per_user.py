@@ -12,9 +12,11 @@ homes, run through setpriv):
 
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 
 import harness
 from harness import check
@@ -25,11 +27,12 @@ BOX_TITLE = "Dravin Quib Tesk Simulator"
 
 
 class User:
-    """One user of the display: a private home with the simulator's settings and window log."""
+    """One user of the display: a private home under `root` (a folder every user can pass through)
+    with the simulator's settings and window log."""
 
-    def __init__(self, s, uid):
+    def __init__(self, s, uid, root):
         self.s, self.uid = s, uid
-        self.home = s.path(f"home-{uid}")
+        self.home = os.path.join(root, f"home-{uid}")
         os.makedirs(self.home)
         os.chown(self.home, uid, uid)
         os.chmod(self.home, 0o700)
@@ -201,14 +204,24 @@ def a_launch_that_cannot_go_on_says_why(s, alice):
 
 
 def body(s):
-    alice, bob = User(s, UIDS[0]), User(s, UIDS[1])
-    two_users_each_get_their_own(s, alice, bob)
-    for user in (alice, bob):
-        os.remove(user.window_log)
-    another_users_names_stop_nothing(s, alice, bob)
-    os.remove(alice.window_log)
-    a_launch_that_cannot_go_on_says_why(s, alice)
+    # The session's work folder may lie in a folder private to root (a fresh clone in a private
+    # temporary folder does): the users' homes go where they can reach them.
+    root = tempfile.mkdtemp(prefix="tesk-instance-per-user-")
+    os.chmod(root, 0o755)
+    try:
+        alice, bob = User(s, UIDS[0], root), User(s, UIDS[1], root)
+        two_users_each_get_their_own(s, alice, bob)
+        for user in (alice, bob):
+            os.remove(user.window_log)
+        another_users_names_stop_nothing(s, alice, bob)
+        os.remove(alice.window_log)
+        a_launch_that_cannot_go_on_says_why(s, alice)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":
+    if os.geteuid() != 0:
+        print("instance-per-user: SKIPPED: needs root, to run the program as two other users")
+        sys.exit(harness.SKIPPED)
     harness.main("instance-per-user", body)
