@@ -21,6 +21,8 @@ import sys
 import time
 import traceback
 
+from top_level_maps import READY_PROPERTY, TopLevelMaps
+
 # The simulator build runs under a name of its own, apart from the real program's.
 APP_NAME = "Dravin Quib Tesk Simulator"
 MAIN_TITLE = "Dravin Quib Tesk V1.17"
@@ -144,6 +146,7 @@ class Session:
         self.display = None
         self.shot_count = 0
         self.session_bus = None
+        self.maps = None
 
     def path(self, *parts):
         return os.path.join(self.work, *parts)
@@ -398,6 +401,12 @@ class Session:
         sent in that moment is lost."""
         return self.active_window() == window and self.input_focus() == window
 
+    def stacking(self):
+        """The windows the window manager manages, from the bottom to the top
+        (_NET_CLIENT_LIST_STACKING)."""
+        out = run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], self.env(), check_rc=False)
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+
     def focus_state(self):
         """The active window, the window with the keyboard input and the program's open lists,
         for a failure message."""
@@ -464,27 +473,57 @@ class Session:
                           lambda: self.find_windows(title), attempts=PATIENCE_S // 5, timeout=5)
         return self.wait_for_window(title)
 
-    def choose_in_box(self, window, bounds, steps_down):
-        """Opens a combo box and takes the item `steps_down` places below the selected one. JUCE
-        opens the list with the selected item highlighted; the arrow keys move the highlight.
-        One click opens one list, however long the program takes to show it: a second click while
-        the list is on its way would close it again, and the keys meant for the list would then
-        reach the box and open another. A box ignores a click while it is still closing its
-        previous list, so that list must be gone first; and JUCE drops a new list at once when it
-        finds, in that moment, no window of the program focused: only such a dropped list is
-        clicked for again. A click that brings no list at all is a fault."""
+    def top_level_maps(self):
+        """The watch of the windows that appear and go at the display's top level, started on
+        first use; it listens once this returns."""
+        if self.maps is None:
+            self.spawn(["xev", "-root", "-event", "substructure", "-event", "property"], "xev-root")
+            maps = TopLevelMaps(self.path("xev-root.log"))
+
+            def listening():
+                run(["xprop", "-root", "-f", READY_PROPERTY, "8s", "-set", READY_PROPERTY, "ready"], self.env())
+                return maps.listening()
+
+            wait_until("xev to watch the display", listening)
+            self.maps = maps
+        return self.maps
+
+    def open_list_to_stay(self, window, bounds):
+        """Opens a combo box's list and returns once it stays open. One click opens one list,
+        however long the program takes to show it: a second click while the list is on its way
+        would close it again. A box ignores a click while it is still closing its previous list,
+        so that list must be gone first; and JUCE drops a new list at once when it finds, in that
+        moment, no window of the program focused. Such a list can come and go between two looks
+        for it, so the display's top level is watched, and only a list seen to go is clicked for
+        again. A click that brings no list at all is a fault."""
+        maps = self.top_level_maps()
         for _ in range(3):
             self.wait_until_gone(LIST_TITLE)
             self.activate(window)  # keys sent while a closing dialog still holds the focus are lost
+            mark = maps.mark()
             self.open_list(window, bounds)
+
+            def outcome():
+                if self.find_windows(LIST_TITLE):
+                    return "shown"
+                popups = maps.popups_since(mark)
+                return "dropped" if popups and not any(popups.values()) else None
+
             try:
-                wait_until(f"a list from the combo box at {bounds}", lambda: self.find_windows(LIST_TITLE))
+                shown = wait_until(f"a list from the combo box at {bounds}", outcome) == "shown"
             except TestFailure as failure:
-                raise TestFailure(f"{failure} ({self.focus_state()})") from None
-            if holds_for(lambda: self.find_windows(LIST_TITLE), 0.5):
-                break
-        else:
-            raise TestFailure(f"the combo box at {bounds} dropped its list three times")
+                raise TestFailure(f"{failure} ({self.focus_state()}, popups since the click: "
+                                  f"{maps.popups_since(mark)})") from None
+            if shown and holds_for(lambda: self.find_windows(LIST_TITLE), 0.5):
+                lists = self.find_windows(LIST_TITLE)
+                if lists:
+                    return lists[0]
+        raise TestFailure(f"the combo box at {bounds} dropped its list three times ({self.focus_state()})")
+
+    def choose_in_box(self, window, bounds, steps_down):
+        """Opens a combo box and takes the item `steps_down` places below the selected one. JUCE
+        opens the list with the selected item highlighted; the arrow keys move the highlight."""
+        self.open_list_to_stay(window, bounds)
         self.key(*(["Down"] * steps_down), "Return")
         try:
             self.wait_until_gone(LIST_TITLE)

@@ -94,8 +94,14 @@ def refused_at_start(s):
     message = s.wait_for_message_box("Load Mapping")
     check(message == s.path("missing.tesk") + "\ncannot be opened (No such file or directory).",
           f'"Load Mapping" says {message!r}')
-    logged = [(w["kind"], w["title"]) for w in s.windows_logged()]
-    check(logged == [("window", harness.MAIN_TITLE), ("messageBox", "Load Mapping")], f"windows shown: {logged}")
+    # Each is logged once it is painted, which can come in either order on a busy machine; the
+    # window manager's stacking says which came first.
+    logged = sorted((w["kind"], w["title"]) for w in s.windows_logged())
+    check(logged == [("messageBox", "Load Mapping"), ("window", harness.MAIN_TITLE)], f"windows shown: {logged}")
+    box = s.wait_for_window("Load Mapping")
+    stacking = s.stacking()
+    check(window in stacking and box in stacking and stacking.index(box) > stacking.index(window),
+          f"the box is not over the window: {stacking}, window {window}, box {box}")
     s.close_message_box("Load Mapping", "missing-file-at-start")
     s.quit_with_escape(window)
     os.remove(s.window_log_file)

@@ -100,21 +100,6 @@ def editor_line(s):
     return json.loads(lines[-1]).get("line", "") if lines else ""
 
 
-def open_box(s, window, bounds):
-    """Opens a box's list and leaves it open. One click opens one list, however long the program
-    takes to show it (a second click while it is on its way would close it again); JUCE drops a
-    list that finds no window of the program focused in the moment it opens, and only such a
-    dropped list is clicked for again."""
-    for _ in range(3):
-        s.wait_until_gone(LIST_TITLE)
-        s.activate(window)
-        s.open_list(window, bounds)
-        wait_until(f"a list from the box at {bounds}", lambda: s.find_windows(LIST_TITLE))
-        if harness.holds_for(lambda: s.find_windows(LIST_TITLE), 0.5):
-            return
-    raise harness.TestFailure(f"the box at {bounds} dropped its list three times ({s.focus_state()})")
-
-
 def render_editor(s, out):
     """The main window, a box open, the heard line and the connection line with a controller there
     and unplugged."""
@@ -135,8 +120,7 @@ def render_editor(s, out):
     wait_until_still(s, window, PANEL_AND_LINE, "heard-line")
     save_area(s, out("heard-line.png"), in_window(s, window, PANEL_AND_LINE))
 
-    open_box(s, window, OCTAVE_BOX)
-    listing = s.find_windows(LIST_TITLE)[0]
+    listing = s.open_list_to_stay(window, OCTAVE_BOX)
     # The pointer rests on the box's current item (the second row), which JUCE then highlights
     # whatever else the list has seen of the pointer.
     size = s.info(listing)
