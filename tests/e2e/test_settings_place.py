@@ -32,11 +32,7 @@ def run_as_nobody(s, home, told=False, **variables):
     for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
         env.pop(name, None)
     env.update(variables)
-    # The program's single-instance lock lives in /var/tmp: a private one keeps this run apart from
-    # any other copy of the program on the machine, and from a lock file another user left there.
-    private_var_tmp = 'mount -t tmpfs -o mode=1777 none /var/tmp && exec "$@"'
-    s.app = s.spawn(["unshare", "--mount", "--propagation", "private", "sh", "-c", private_var_tmp, "sh",
-                     "setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", s.program], "app", env=env)
+    s.app = s.spawn(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", s.program], "app", env=env)
     window = s.wait_for_main_window()
     if told:
         s.close_message_box("Settings", "settings-told")
