@@ -26,10 +26,15 @@ void restart()
 // under test.
 void putSettingsFile(const juce::MemoryBlock& bytes)
 {
-    const auto file = Settings::storageParameters().getDefaultFile();
-    const std::filesystem::path path(file.getFullPathName().toStdString());
+    static const auto path = []
+    {
+        const std::filesystem::path file(
+            Settings::storageParameters().getDefaultFile().getFullPathName().toStdString());
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        return file;
+    }();
     std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
     for (const auto& left : std::filesystem::directory_iterator(path.parent_path(), error))
         if (left.path() != path)
             std::filesystem::remove_all(left.path(), error);
