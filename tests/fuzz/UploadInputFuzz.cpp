@@ -3,8 +3,10 @@
 // against a device that answers rightly, and against a device that never answers it ends at its
 // first stage, for no stray message stands in for the device's answer. The upload runs on a clock
 // that moves only when it pauses or waits. Input: one byte whose lowest bit says whether the device
-// answers, then messages, each a length byte (0 to 7) followed by that many bytes.
+// answers and whose next bit refuses the upload a thread of its own (as a system at its limit of
+// processes does), then messages, each a length byte (0 to 7) followed by that many bytes.
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/RefusedThreads.h"
 #include "tests/fuzz/ScriptedUpgradeDevice.h"
 #include "tests/fuzz/SteppedClock.h"
 #include "tests/fuzz/UploadSession.h"
@@ -49,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vorla::MidiInputHandler handler(owner, clock);
     feedStrayInput(handler, data + 1, size - 1);
 
-    const auto result = uploadImage(handler, ports, image);
+    const auto result = [&]
+    {
+        const ScopedRefusedThreads refused((data[0] & 2) != 0);
+        return uploadImage(handler, ports, image);
+    }();
     if (answers && result.failed())
         FuzzSupport::fail("after stray input, an upload to a device that answers rightly failed: " +
                           result.getErrorMessage());
