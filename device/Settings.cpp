@@ -73,7 +73,8 @@ juce::PropertiesFile* Settings::getCommonSettings()
         const auto [userFile, moveProblem] = SettingsLocation::chooseUserFile(options);
         const auto moved = moveProblem.isEmpty() ? juce::String() : said(moveProblem);
         const auto commonProblem = prepare(commonFile);
-        const auto userProblem = prepare(userFile);
+        // Under a test folder both are one file, which one check covers.
+        const auto userProblem = userFile == commonFile ? juce::String() : prepare(userFile);
 
         // As juce::ApplicationProperties::getCommonSettings(true) does: the all-users file when it
         // can be written, else the per-user one, which reads what it lacks from the all-users one.

@@ -132,7 +132,8 @@ std::string carry(const std::string& document)
     for (size_t at = 0; at < text.size();)
     {
         const auto c = text[at];
-        if (c != '<' && c != '&' && text.compare(at, escapeUtf8.size(), escapeUtf8) != 0)
+        if (c != '<' && c != '&' &&
+            (c != escapeUtf8.front() || text.compare(at, escapeUtf8.size(), escapeUtf8) != 0))
         {
             ++at;
             continue;
