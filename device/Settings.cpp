@@ -77,13 +77,17 @@ juce::PropertiesFile* Settings::getCommonSettings()
         const auto userProblem = userFile == commonFile ? juce::String() : prepare(userFile);
 
         // As juce::ApplicationProperties::getCommonSettings(true) does: the all-users file when it
-        // can be written, else the per-user one, which reads what it lacks from the all-users one.
+        // can be written, else the per-user one, which reads what it lacks from the all-users one
+        // (and is opened only then).
         common = std::make_unique<juce::PropertiesFile>(commonFile, options);
-        auto userOptions = options;
-        userOptions.commonToAllUsers = false;
-        user = std::make_unique<juce::PropertiesFile>(userFile, userOptions);
-        user->setFallbackPropertySet(common.get());
         commonIsReadOnly = !common->save();
+        if (commonIsReadOnly)
+        {
+            auto userOptions = options;
+            userOptions.commonToAllUsers = false;
+            user = std::make_unique<juce::PropertiesFile>(userFile, userOptions);
+            user->setFallbackPropertySet(common.get());
+        }
 
         // Logged all; told at start-up only where they concern the file in use.
         for (const auto& problem :
