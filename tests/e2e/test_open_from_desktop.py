@@ -95,7 +95,7 @@ def refused_at_start(s):
     check(message == s.path("missing.tesk") + "\ncannot be opened (No such file or directory).",
           f'"Load Mapping" says {message!r}')
     # Each is logged once it is painted, which can come in either order on a busy machine; the
-    # window manager's stacking says which came first.
+    # window manager's stacking shows the box over the window.
     logged = sorted((w["kind"], w["title"]) for w in s.windows_logged())
     check(logged == [("messageBox", "Load Mapping"), ("window", harness.MAIN_TITLE)], f"windows shown: {logged}")
     box = s.wait_for_window("Load Mapping")
