@@ -71,7 +71,10 @@ std::optional<UpgradePacket> UpgradeDecoder::feed(const juce::MidiMessage& messa
 void UpgradeDecoder::resync()
 {
     // Out of step: slide on until the bytes held could start a packet. One fault is recorded per
-    // run of junk; a preamble longer than ten bytes is no fault.
+    // run of junk; a preamble longer than ten bytes is no fault. The bytes held were checked as they
+    // came, and a packet's start is its first fourteen: past them there is nothing to check.
+    if (bytes.size() > commandOffset)
+        return;
     for (;;)
     {
         const auto size = bytes.size();
