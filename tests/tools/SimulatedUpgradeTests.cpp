@@ -214,6 +214,14 @@ TEST(UpgradeDecoder, RecordsEveryKindOfFault)
              feed(d, p, t);
          },
          UpgradeFault::badHeader},
+        {"header's last byte",
+         [](UpgradeDecoder& d, double& t)
+         {
+             auto p = commandPacket(0x7F, 0);
+             p[13] = 0x48;
+             feed(d, p, t);
+         },
+         UpgradeFault::badHeader},
         {"command", [](UpgradeDecoder& d, double& t) { feed(d, commandPacket(0x05, 0), t); },
          UpgradeFault::unknownCommand},
         {"checksum",
