@@ -196,6 +196,16 @@ TEST(UpgradeDecoder, RecordsEveryKindOfFault)
         UpgradeFault fault;
     };
     const auto erased = [](UpgradeDecoder& d, double& t) { feed(d, commandPacket(0x00, 0x70), t); };
+    // A connect packet with one byte of its header changed.
+    const auto headerWith = [](std::size_t index, std::uint8_t value)
+    {
+        return [index, value](UpgradeDecoder& d, double& t)
+        {
+            auto p = commandPacket(0x7F, 0);
+            p[index] = value;
+            feed(d, p, t);
+        };
+    };
     const Row rows[] = {
         {"status", [](UpgradeDecoder& d, double& t) { d.feed(juce::MidiMessage(0x9E, 5, 5), t); },
          UpgradeFault::notNibbleStatus},
@@ -206,22 +216,8 @@ TEST(UpgradeDecoder, RecordsEveryKindOfFault)
              feed(d, {0x55, 0x54}, t);
          },
          UpgradeFault::badPreamble},
-        {"header",
-         [](UpgradeDecoder& d, double& t)
-         {
-             auto p = commandPacket(0x7F, 0);
-             p[11] = 0x04;
-             feed(d, p, t);
-         },
-         UpgradeFault::badHeader},
-        {"header's last byte",
-         [](UpgradeDecoder& d, double& t)
-         {
-             auto p = commandPacket(0x7F, 0);
-             p[13] = 0x48;
-             feed(d, p, t);
-         },
-         UpgradeFault::badHeader},
+        {"header", headerWith(11, 0x04), UpgradeFault::badHeader},
+        {"header's last byte", headerWith(13, 0x48), UpgradeFault::badHeader},
         {"command", [](UpgradeDecoder& d, double& t) { feed(d, commandPacket(0x05, 0), t); },
          UpgradeFault::unknownCommand},
         {"checksum",

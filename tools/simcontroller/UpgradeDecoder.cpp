@@ -80,11 +80,10 @@ void UpgradeDecoder::resync()
         const auto size = bytes.size();
         if (size == 0)
             return;
-        const auto last = std::min(size, commandOffset);
         std::size_t wrong = 0;
-        while (wrong < last && bytes[wrong] == (wrong < preambleSize ? 0x55 : header[wrong - preambleSize]))
+        while (wrong < size && bytes[wrong] == (wrong < preambleSize ? 0x55 : header[wrong - preambleSize]))
             ++wrong;
-        if (wrong == last)
+        if (wrong == size)
             return;
         if (!(wrong == preambleSize && bytes[wrong] == 0x55))
             outOfStepFault(wrong < preambleSize ? UpgradeFault::badPreamble : UpgradeFault::badHeader);
